@@ -11,7 +11,7 @@ function(veltra_warnings target)
   endif()
 endfunction()
 
-# The version lives in src/shell/version.h, where the programs read it; the
+# The version lives in src/app/version.h, where the programs read it; the
 # project's version (packages, metadata) must say the same.
 function(veltra_check_version header)
   file(STRINGS ${header} lines REGEX "inline constexpr int (Major|Minor|Revision) = [0-9]+;")
@@ -54,8 +54,10 @@ function(veltra_area name)
   set_property(GLOBAL PROPERTY VELTRA_DEPS_${name} ${deps})
 endfunction()
 
-# Qt side of every area that has src/<area>/qt/*.cpp, plus veltra_app that
-# gathers them all for the program and the GUI tests.
+# Qt side of every area that has src/<area>/qt/*.cpp, each linking the Qt
+# sides of the areas before it (the program's windows in src/app/qt come
+# last, so they join every area), plus veltra_program that gathers them all
+# for the program and the GUI tests.
 function(veltra_qt_areas)
   set(qtlibs "")
   foreach(core IN LISTS VELTRA_CORE_LIBS)
@@ -70,14 +72,8 @@ function(veltra_qt_areas)
       list(APPEND qtlibs ${core}_qt)
     endif()
   endforeach()
-  # The program's windows (src/app) join every area, so they come last.
-  file(GLOB appsrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp
-       ${CMAKE_SOURCE_DIR}/src/app/*.h)
-  add_library(veltra_window STATIC ${appsrcs})
-  target_link_libraries(veltra_window PUBLIC ${qtlibs})
-  veltra_warnings(veltra_window)
-  add_library(veltra_app INTERFACE)
-  target_link_libraries(veltra_app INTERFACE veltra_window ${qtlibs} ${VELTRA_CORE_LIBS})
+  add_library(veltra_program INTERFACE)
+  target_link_libraries(veltra_program INTERFACE ${qtlibs} ${VELTRA_CORE_LIBS})
   set(VELTRA_QT_LIBS ${qtlibs} CACHE INTERNAL "")
 endfunction()
 
@@ -112,7 +108,7 @@ function(veltra_gui_tests)
     if(srcs)
       add_executable(gui_${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/gui/gui_main.cpp)
       target_include_directories(gui_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-      target_link_libraries(gui_${name} PRIVATE veltra_app Qt6::Test GTest::gtest)
+      target_link_libraries(gui_${name} PRIVATE veltra_program Qt6::Test GTest::gtest)
       target_compile_definitions(gui_${name} PRIVATE
                                  VELTRA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
       veltra_warnings(gui_${name})

@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/frame_timings.h"
-#include "app/main_window.h"
-#include "app/shutdown_signals.h"
-#include "shell/command_line.h"
-#include "shell/display_choice.h"
-#include "shell/qt/x11_display_probe.h"
-#include "shell/version.h"
+#include "app/qt/frame_timings.h"
+#include "app/qt/main_window.h"
+#include "app/qt/shutdown_signals.h"
+#include "app/command_line.h"
+#include "window/display_choice.h"
+#include "window/qt/x11_display_probe.h"
+#include "app/version.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);

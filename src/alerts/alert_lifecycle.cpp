@@ -3,7 +3,7 @@
 #include <chrono>
 #include <limits>
 
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 namespace veltra {
 

@@ -1,6 +1,6 @@
 #include "alerts/log_toggle.h"
 
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 namespace veltra {
 

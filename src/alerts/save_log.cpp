@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "shell/modal_guard.h"
+#include "window/modal_guard.h"
 
 namespace veltra {
 

@@ -1,4 +1,4 @@
-#include "shell/readme_location.h"
+#include "app/readme_location.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,6 +1,6 @@
 #pragma once
 // The per-user settings store: text values addressed by section and key.
-// Readers apply their own defaults and conversions (see shell/settings.h).
+// Readers apply their own defaults and conversions (see settings/settings.h).
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "port/error_report.h"
 
-#include "shell/modal_guard.h"
+#include "window/modal_guard.h"
 
 namespace veltra {
 

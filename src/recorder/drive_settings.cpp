@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 namespace veltra::recorder {
 

@@ -1,10 +1,10 @@
-#include "settings_dialog/settings_form.h"
+#include "settings/settings_form.h"
 
 #include <array>
 #include <stdexcept>
 #include <string_view>
 
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 namespace veltra::settings_dialog {
 

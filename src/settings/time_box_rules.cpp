@@ -1,10 +1,10 @@
-#include "settings_dialog/time_box_rules.h"
+#include "settings/time_box_rules.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 namespace veltra::settings_dialog {
 

@@ -1,4 +1,4 @@
-#include "shell/display_choice.h"
+#include "window/display_choice.h"
 
 namespace veltra {
 

@@ -5,7 +5,7 @@
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
 #include "platform/window.h"
-#include "shell/modal_guard.h"
+#include "window/modal_guard.h"
 
 namespace veltra {
 

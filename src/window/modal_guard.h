@@ -8,7 +8,7 @@
 
 #include "platform/settings_store.h"
 #include "platform/window.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 namespace veltra {
 

@@ -1,4 +1,4 @@
-#include "shell/window_placement.h"
+#include "window/window_placement.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/settings_store.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 namespace {
 

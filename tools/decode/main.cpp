@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "alert_command.h"
-#include "shell/version.h"
+#include "app/version.h"
 #include "stream_decoder.h"
 
 namespace {

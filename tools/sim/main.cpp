@@ -11,7 +11,7 @@
 #include "options.h"
 #include "scenario.h"
 #include "scenario_frames.h"
-#include "shell/version.h"
+#include "app/version.h"
 #include "streamer.h"
 
 namespace {

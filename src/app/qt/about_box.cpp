@@ -1,4 +1,4 @@
-#include "app/about_box.h"
+#include "app/qt/about_box.h"
 
 #include <QFont>
 #include <QIcon>
@@ -6,9 +6,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "shell/qt/face_icon.h"
-#include "shell/qt/twips.h"
-#include "shell/version.h"
+#include "face/qt/face_icon.h"
+#include "face/qt/twips.h"
+#include "app/version.h"
 
 namespace veltra {
 

@@ -1,11 +1,11 @@
-#include "app/drive_feature.h"
+#include "app/qt/drive_feature.h"
 
 #include <QFileDialog>
 #include <QMenu>
 #include <variant>
 
-#include "app/main_window.h"
-#include "app/replay_strip_scaler.h"
+#include "app/qt/main_window.h"
+#include "app/qt/replay_strip_scaler.h"
 #include "port/baud_rate.h"
 #include "port/qt/qt_serial_port.h"
 #include "recorder/drive_file.h"
@@ -14,8 +14,8 @@
 #include "recorder/qt/link_status_window.h"
 #include "recorder/qt/replay_session.h"
 #include "recorder/qt/replay_strip.h"
-#include "shell/modal_guard.h"
-#include "shell/qt/face_widget.h"
+#include "window/modal_guard.h"
+#include "face/qt/face_widget.h"
 
 namespace veltra {
 

@@ -1,4 +1,4 @@
-#include "app/frame_timings.h"
+#include "app/qt/frame_timings.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/main_window.h"
-#include "shell/qt/face_widget.h"
+#include "app/qt/main_window.h"
+#include "face/qt/face_widget.h"
 
 namespace veltra {
 namespace {

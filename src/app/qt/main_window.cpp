@@ -1,26 +1,26 @@
-#include "app/main_window.h"
+#include "app/qt/main_window.h"
 
 #include <QDialog>
 #include <QMenuBar>
 
 #include "alerts/file_log_sink.h"
 #include "alerts/qt/qt_time_of_day.h"
-#include "app/drive_feature.h"
-#include "app/main_window_constants.h"
-#include "app/tray.h"
-#include "app/tray_host_watch.h"
+#include "app/qt/drive_feature.h"
+#include "app/qt/main_window_constants.h"
+#include "app/qt/tray.h"
+#include "app/qt/tray_host_watch.h"
 #include "autoresize/qt/qt_auto_resize.h"
-#include "shell/guarded_prompt.h"
-#include "shell/posted_prompt.h"
-#include "shell/qt/face_icon.h"
-#include "shell/qt/face_widget.h"
-#include "shell/qt/qt_event_pump.h"
-#include "shell/qt/qt_monotonic_clock.h"
-#include "shell/qt/qt_task_queue.h"
-#include "shell/qt/qt_timer.h"
-#include "shell/qt/qt_top_most.h"
-#include "shell/qt/twips.h"
-#include "shell/store_write_notice.h"
+#include "window/guarded_prompt.h"
+#include "platform/posted_prompt.h"
+#include "face/qt/face_icon.h"
+#include "face/qt/face_widget.h"
+#include "platform/qt/qt_event_pump.h"
+#include "platform/qt/qt_monotonic_clock.h"
+#include "platform/qt/qt_task_queue.h"
+#include "platform/qt/qt_timer.h"
+#include "window/qt/qt_top_most.h"
+#include "face/qt/twips.h"
+#include "settings/store_write_notice.h"
 
 namespace veltra {
 

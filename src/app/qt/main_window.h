@@ -12,7 +12,7 @@
 #include "alerts/log_writer.h"
 #include "alerts/receive_path.h"
 #include "alerts/save_log.h"
-#include "app/main_window_menus.h"
+#include "app/qt/main_window_menus.h"
 #include "link/display_decoder.h"
 #include "link/repeat_watch.h"
 #include "platform/prompt.h"

@@ -3,15 +3,15 @@
 #include <QCursor>
 
 #include "alerts/log_toggle.h"
-#include "app/about_box.h"
-#include "app/drive_feature.h"
-#include "app/main_window.h"
-#include "app/readme_window.h"
+#include "app/qt/about_box.h"
+#include "app/qt/drive_feature.h"
+#include "app/qt/main_window.h"
+#include "app/qt/readme_window.h"
 #include "port/qt/port_dialog.h"
-#include "settings_dialog/qt/settings_dialog.h"
-#include "shell/modal_guard.h"
-#include "shell/qt/face_widget.h"
-#include "shell/readme_location.h"
+#include "settings/qt/settings_dialog.h"
+#include "window/modal_guard.h"
+#include "face/qt/face_widget.h"
+#include "app/readme_location.h"
 
 namespace veltra {
 

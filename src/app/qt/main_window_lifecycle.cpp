@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/qt/main_window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,17 +11,17 @@
 #include <QMenuBar>
 #include <QScreen>
 
-#include "app/drive_feature.h"
-#include "app/main_window_constants.h"
-#include "app/tray.h"
+#include "app/qt/drive_feature.h"
+#include "app/qt/main_window_constants.h"
+#include "app/qt/tray.h"
 #include "autoresize/qt/qt_auto_resize.h"
-#include "shell/qt/face_widget.h"
-#include "shell/qt/qt_timer.h"
-#include "shell/qt/qt_top_most.h"
-#include "shell/qt/twips.h"
-#include "shell/settings.h"
-#include "shell/store_write_notice.h"
-#include "shell/window_placement.h"
+#include "face/qt/face_widget.h"
+#include "platform/qt/qt_timer.h"
+#include "window/qt/qt_top_most.h"
+#include "face/qt/twips.h"
+#include "settings/settings.h"
+#include "settings/store_write_notice.h"
+#include "window/window_placement.h"
 
 namespace veltra {
 

@@ -1,4 +1,4 @@
-#include "app/main_window_menus.h"
+#include "app/qt/main_window_menus.h"
 
 namespace veltra {
 

@@ -4,9 +4,9 @@
 #include <QMouseEvent>
 #include <QWindow>
 
-#include "app/main_window.h"
-#include "shell/qt/border.h"
-#include "shell/qt/face_widget.h"
+#include "app/qt/main_window.h"
+#include "window/qt/border.h"
+#include "face/qt/face_widget.h"
 
 namespace veltra {
 

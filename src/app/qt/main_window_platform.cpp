@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/qt/main_window.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -8,9 +8,9 @@
 #include "alerts/qt/save_dialog.h"
 #include "alerts/qt/working_log.h"
 #include "port/qt/qt_serial_port.h"
-#include "shell/qt/qt_prompt.h"
-#include "shell/qt/qt_settings_store.h"
-#include "shell/store_write_notice.h"
+#include "platform/qt/qt_prompt.h"
+#include "settings/qt/qt_settings_store.h"
+#include "settings/store_write_notice.h"
 
 namespace veltra {
 

@@ -1,14 +1,14 @@
-#include "app/main_window.h"
+#include "app/qt/main_window.h"
 
 #include <QTimer>
 
-#include "app/drive_feature.h"
-#include "app/main_window_constants.h"
-#include "app/tray_host_watch.h"
-#include "shell/qt/border.h"
-#include "shell/qt/face_widget.h"
-#include "shell/qt/twips.h"
-#include "shell/qt/x11_taskbar.h"
+#include "app/qt/drive_feature.h"
+#include "app/qt/main_window_constants.h"
+#include "app/qt/tray_host_watch.h"
+#include "window/qt/border.h"
+#include "face/qt/face_widget.h"
+#include "face/qt/twips.h"
+#include "window/qt/x11_taskbar.h"
 
 namespace veltra {
 

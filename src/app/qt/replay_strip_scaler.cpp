@@ -1,13 +1,13 @@
-#include "app/replay_strip_scaler.h"
+#include "app/qt/replay_strip_scaler.h"
 
 #include <QEvent>
 #include <QTimer>
 #include <cmath>
 
-#include "app/main_window.h"
+#include "app/qt/main_window.h"
 #include "autoresize/qt/qt_auto_resize.h"
 #include "recorder/qt/replay_strip.h"
-#include "shell/qt/face_widget.h"
+#include "face/qt/face_widget.h"
 
 namespace veltra {
 

@@ -1,4 +1,4 @@
-#include "app/shutdown_signals.h"
+#include "app/qt/shutdown_signals.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "app/tray.h"
+#include "app/qt/tray.h"
 
 #include <QWidget>
 

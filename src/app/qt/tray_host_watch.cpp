@@ -1,4 +1,4 @@
-#include "app/tray_host_watch.h"
+#include "app/qt/tray_host_watch.h"
 
 #include <QSystemTrayIcon>
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "shell/qt/twips.h"
+#include "face/qt/twips.h"
 
 namespace veltra {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/qt/face_art.h"
+#include "face/qt/face_art.h"
 
 #include <QLinearGradient>
 #include <QPainter>

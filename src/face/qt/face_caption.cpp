@@ -1,11 +1,11 @@
-#include "shell/qt/face_caption.h"
+#include "face/qt/face_caption.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 
-#include "shell/qt/face_art.h"
+#include "face/qt/face_art.h"
 
 namespace veltra {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/qt/face_icon.h"
+#include "face/qt/face_icon.h"
 
 #include <QString>
 

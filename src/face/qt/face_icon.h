@@ -1,6 +1,6 @@
 #pragma once
 // The program icon (window, notification area, About box). The same SVG is
-// installed as the desktop icon: src/shell/qt/icons/veltrascope.svg.
+// installed as the desktop icon: src/face/qt/icons/veltrascope.svg.
 
 #include <QIcon>
 

@@ -1,4 +1,4 @@
-#include "shell/qt/face_panel.h"
+#include "face/qt/face_panel.h"
 
 #include <QPaintEvent>
 #include <QPainter>

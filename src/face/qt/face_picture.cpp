@@ -1,4 +1,4 @@
-#include "shell/qt/face_picture.h"
+#include "face/qt/face_picture.h"
 
 #include <QPaintEngine>
 #include <QPaintEvent>

@@ -7,7 +7,7 @@
 #include <QRect>
 #include <QWidget>
 
-#include "shell/qt/face_art.h"
+#include "face/qt/face_art.h"
 
 namespace veltra {
 

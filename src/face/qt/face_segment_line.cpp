@@ -1,10 +1,10 @@
-#include "shell/qt/face_segment_line.h"
+#include "face/qt/face_segment_line.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
 
-#include "shell/qt/face_art.h"
+#include "face/qt/face_art.h"
 
 namespace veltra {
 

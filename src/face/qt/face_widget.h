@@ -14,7 +14,7 @@
 
 #include "link/display_decoder.h"
 #include "link/display_state.h"
-#include "shell/qt/face_art.h"
+#include "face/qt/face_art.h"
 
 namespace veltra {
 

@@ -1,4 +1,4 @@
-#include "shell/qt/qt_event_pump.h"
+#include "platform/qt/qt_event_pump.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "shell/qt/qt_monotonic_clock.h"
+#include "platform/qt/qt_monotonic_clock.h"
 
 namespace veltra {
 

@@ -1,4 +1,4 @@
-#include "shell/qt/qt_prompt.h"
+#include "platform/qt/qt_prompt.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "shell/qt/qt_task_queue.h"
+#include "platform/qt/qt_task_queue.h"
 
 #include <QMetaObject>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "shell/qt/qt_timer.h"
+#include "platform/qt/qt_timer.h"
 
 namespace veltra {
 

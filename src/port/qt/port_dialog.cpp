@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "platform/settings_store.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 namespace veltra {
 

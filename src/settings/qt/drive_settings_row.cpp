@@ -1,11 +1,11 @@
-#include "settings_dialog/qt/drive_settings_row.h"
+#include "settings/qt/drive_settings_row.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QSpinBox>
 
 #include "recorder/drive_settings.h"
-#include "settings_dialog/qt/tab_page.h"
+#include "settings/qt/tab_page.h"
 
 namespace veltra::settings_dialog {
 

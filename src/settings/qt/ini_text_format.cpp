@@ -1,4 +1,4 @@
-#include "shell/qt/ini_text_format.h"
+#include "settings/qt/ini_text_format.h"
 
 #include <QIODevice>
 #include <QMap>

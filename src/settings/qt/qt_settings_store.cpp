@@ -1,9 +1,9 @@
-#include "shell/qt/qt_settings_store.h"
+#include "settings/qt/qt_settings_store.h"
 
 #include <QDir>
 #include <QFile>
 
-#include "shell/qt/ini_text_format.h"
+#include "settings/qt/ini_text_format.h"
 
 namespace veltra {
 

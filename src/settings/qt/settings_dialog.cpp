@@ -1,4 +1,4 @@
-#include "settings_dialog/qt/settings_dialog.h"
+#include "settings/qt/settings_dialog.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -7,14 +7,14 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
-#include "settings_dialog/qt/drive_settings_row.h"
-#include "settings_dialog/qt/spinner.h"
-#include "settings_dialog/qt/tab_page.h"
-#include "settings_dialog/qt/time_box.h"
-#include "settings_dialog/qt/toggle_check_box.h"
-#include "settings_dialog/settings_form.h"
-#include "settings_dialog/time_box_rules.h"
-#include "shell/modal_guard.h"
+#include "settings/qt/drive_settings_row.h"
+#include "settings/qt/spinner.h"
+#include "settings/qt/tab_page.h"
+#include "settings/qt/time_box.h"
+#include "settings/qt/toggle_check_box.h"
+#include "settings/settings_form.h"
+#include "settings/time_box_rules.h"
+#include "window/modal_guard.h"
 
 namespace veltra::settings_dialog {
 

@@ -1,6 +1,6 @@
-#include "settings_dialog/qt/spinner.h"
+#include "settings/qt/spinner.h"
 
-#include "settings_dialog/time_box_rules.h"
+#include "settings/time_box_rules.h"
 
 namespace veltra::settings_dialog {
 

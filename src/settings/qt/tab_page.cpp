@@ -1,8 +1,8 @@
-#include "settings_dialog/qt/tab_page.h"
+#include "settings/qt/tab_page.h"
 
 #include <algorithm>
 
-#include "shell/qt/twips.h"
+#include "face/qt/twips.h"
 
 namespace veltra::settings_dialog {
 

@@ -1,9 +1,9 @@
-#include "settings_dialog/qt/time_box.h"
+#include "settings/qt/time_box.h"
 
 #include <QFontDatabase>
 #include <QKeyEvent>
 
-#include "settings_dialog/time_box_rules.h"
+#include "settings/time_box_rules.h"
 
 namespace veltra::settings_dialog {
 

@@ -1,6 +1,6 @@
-#include "settings_dialog/qt/toggle_check_box.h"
+#include "settings/qt/toggle_check_box.h"
 
-#include "settings_dialog/settings_form.h"
+#include "settings/settings_form.h"
 
 namespace veltra::settings_dialog {
 

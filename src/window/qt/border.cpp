@@ -1,4 +1,4 @@
-#include "shell/qt/border.h"
+#include "window/qt/border.h"
 
 #include <QWidget>
 #include <QWindow>

@@ -1,4 +1,4 @@
-#include "shell/qt/qt_top_most.h"
+#include "window/qt/qt_top_most.h"
 
 #include <QWindow>
 

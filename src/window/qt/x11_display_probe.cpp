@@ -1,4 +1,4 @@
-#include "shell/qt/x11_display_probe.h"
+#include "window/qt/x11_display_probe.h"
 
 #include <xcb/xcb.h>
 

@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include "app/drive_feature.h"
+#include "app/qt/drive_feature.h"
 #include "main_window_harness.h"
 #include "recorder/qt/alert_list_dialog.h"
 #include "recorder/qt/replay_session.h"

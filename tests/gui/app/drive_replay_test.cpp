@@ -10,8 +10,8 @@
 #include <QtTest/QTest>
 #include <fstream>
 
-#include "app/drive_feature.h"
-#include "app/replay_strip_scaler.h"
+#include "app/qt/drive_feature.h"
+#include "app/qt/replay_strip_scaler.h"
 #include "main_window_harness.h"
 #include "recorder/qt/replay_session.h"
 #include "recorder/qt/replay_strip.h"

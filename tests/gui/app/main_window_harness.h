@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
+#include "app/qt/main_window.h"
 #include "link/frame_encoder.h"
-#include "shell/qt/face_widget.h"
+#include "face/qt/face_widget.h"
 #include "support/fake_serial_port.h"
 #include "support/fakes.h"
 #include "support/qt_wait.h"

@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "main_window_harness.h"
-#include "shell/qt/twips.h"
+#include "face/qt/twips.h"
 
 namespace veltra::test {
 namespace {

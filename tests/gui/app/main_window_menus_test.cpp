@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/readme_window.h"
-#include "app/tray.h"
+#include "app/qt/readme_window.h"
+#include "app/qt/tray.h"
 #include "main_window_harness.h"
-#include "shell/qt/border.h"
-#include "shell/qt/qt_timer.h"
-#include "shell/qt/twips.h"
+#include "window/qt/border.h"
+#include "platform/qt/qt_timer.h"
+#include "face/qt/twips.h"
 
 namespace veltra::test {
 namespace {

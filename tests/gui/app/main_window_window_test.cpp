@@ -7,8 +7,8 @@
 
 #include "alerts/save_log.h"
 #include "main_window_harness.h"
-#include "shell/qt/border.h"
-#include "shell/qt/twips.h"
+#include "window/qt/border.h"
+#include "face/qt/twips.h"
 
 namespace veltra::test {
 namespace {

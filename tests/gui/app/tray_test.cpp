@@ -5,8 +5,8 @@
 
 #include <QWidget>
 
-#include "app/tray.h"
-#include "shell/qt/face_icon.h"
+#include "app/qt/tray.h"
+#include "face/qt/face_icon.h"
 
 namespace veltra {
 namespace {

@@ -12,9 +12,9 @@
 #include <QPixmap>
 
 #include "link/frame_encoder.h"
-#include "shell/qt/face_icon.h"
-#include "shell/qt/face_segment_line.h"
-#include "shell/qt/face_widget.h"
+#include "face/qt/face_icon.h"
+#include "face/qt/face_segment_line.h"
+#include "face/qt/face_widget.h"
 
 namespace veltra {
 namespace {

@@ -9,9 +9,9 @@
 #include <QWidget>
 #include <map>
 
-#include "shell/qt/face_panel.h"
-#include "shell/qt/face_picture.h"
-#include "shell/qt/face_widget.h"
+#include "face/qt/face_panel.h"
+#include "face/qt/face_picture.h"
+#include "face/qt/face_widget.h"
 #include "support/qt_wait.h"
 
 namespace veltra {

@@ -9,10 +9,10 @@
 #include <cmath>
 #include <functional>
 
-#include "shell/qt/face_caption.h"
-#include "shell/qt/face_picture.h"
-#include "shell/qt/face_segment_line.h"
-#include "shell/qt/face_widget.h"
+#include "face/qt/face_caption.h"
+#include "face/qt/face_picture.h"
+#include "face/qt/face_segment_line.h"
+#include "face/qt/face_widget.h"
 
 namespace veltra {
 namespace {

@@ -7,9 +7,9 @@
 #include <QTest>
 #include <QWindow>
 
-#include "shell/qt/qt_prompt.h"
-#include "shell/qt/qt_timer.h"
-#include "shell/qt/qt_top_most.h"
+#include "platform/qt/qt_prompt.h"
+#include "platform/qt/qt_timer.h"
+#include "window/qt/qt_top_most.h"
 #include "support/on_modal.h"
 
 namespace veltra {

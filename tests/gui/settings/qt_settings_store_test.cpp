@@ -5,9 +5,9 @@
 #include <QFile>
 #include <vector>
 
-#include "gui/shell/temp_config_home.h"
-#include "shell/qt/ini_text_format.h"
-#include "shell/qt/qt_settings_store.h"
+#include "gui/settings/temp_config_home.h"
+#include "settings/qt/ini_text_format.h"
+#include "settings/qt/qt_settings_store.h"
 
 namespace veltra {
 namespace {

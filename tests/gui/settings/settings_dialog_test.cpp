@@ -1,4 +1,4 @@
-#include "settings_dialog/qt/settings_dialog.h"
+#include "settings/qt/settings_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,10 @@
 #include <QTimer>
 #include <memory>
 
-#include "settings_dialog/qt/spinner.h"
-#include "settings_dialog/qt/tab_page.h"
-#include "settings_dialog/qt/time_box.h"
-#include "settings_dialog/qt/toggle_check_box.h"
+#include "settings/qt/spinner.h"
+#include "settings/qt/tab_page.h"
+#include "settings/qt/time_box.h"
+#include "settings/qt/toggle_check_box.h"
 #include "support/fakes.h"
 
 namespace veltra::settings_dialog {

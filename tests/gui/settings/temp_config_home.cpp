@@ -1,4 +1,4 @@
-#include "gui/shell/temp_config_home.h"
+#include "gui/settings/temp_config_home.h"
 
 #include <cstdio>
 #include <cstdlib>

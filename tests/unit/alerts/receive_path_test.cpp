@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/posted_prompt.h"
+#include "platform/posted_prompt.h"
 #include "support/fakes.h"
 #include "support/frames.h"
 

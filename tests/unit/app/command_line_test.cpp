@@ -1,11 +1,11 @@
-#include "shell/command_line.h"
+#include "app/command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <string_view>
 #include <vector>
 
-#include "shell/display_choice.h"
+#include "window/display_choice.h"
 
 namespace veltra {
 namespace {

@@ -1,8 +1,8 @@
-#include "settings_dialog/settings_form.h"
+#include "settings/settings_form.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "support/fakes.h"
 
 namespace veltra::settings_dialog {

@@ -1,10 +1,10 @@
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "shell/modal_guard.h"
+#include "window/modal_guard.h"
 #include "support/fakes.h"
 
 namespace veltra::settings {

@@ -1,4 +1,4 @@
-#include "shell/store_write_notice.h"
+#include "settings/store_write_notice.h"
 
 #include <gtest/gtest.h>
 

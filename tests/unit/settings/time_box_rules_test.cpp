@@ -1,4 +1,4 @@
-#include "settings_dialog/time_box_rules.h"
+#include "settings/time_box_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/guarded_prompt.h"
+#include "window/guarded_prompt.h"
 
 #include <gtest/gtest.h>
 

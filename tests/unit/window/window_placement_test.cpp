@@ -1,6 +1,6 @@
 // Where the main window opens from what the settings file says.
 
-#include "shell/window_placement.h"
+#include "window/window_placement.h"
 
 #include <gtest/gtest.h>
 
