@@ -163,7 +163,9 @@ void MainWindow::shutDown(bool askAboutLog) {
     SaveSettings();
     releasePort();
     tray_->RemoveTrayIcon();
-    QCoreApplication::quit();
+    // Every event loop ends, including that of a box which start-up showed
+    // before the program's own loop began (quit() would ignore that one).
+    QCoreApplication::exit(0);
 }
 
 void MainWindow::releasePort() {
