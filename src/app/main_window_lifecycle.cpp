@@ -155,11 +155,17 @@ void MainWindow::shutDown(bool askAboutLog) {
         return;
     }
     unloaded_ = true;
+    // Whatever arrived before the end is handled now, held back or not: a
+    // line it logs is one the question below must know of.
+    port_->deliverPending();
     if (!askAboutLog) {
         storeNotice_->setQuiet(true);
     } else if (!LastLogLine().empty()) {
         saver_->AskToSaveOnExit(LastLogLine());
     }
+    // The log is settled (saved, deleted or kept for the next run): what the
+    // port still hands on as it closes goes nowhere near it.
+    receivePath_->LogData = false;
     SaveSettings();
     releasePort();
     tray_->RemoveTrayIcon();
