@@ -112,6 +112,24 @@ TEST(Signals, WhileTheExitQuestionIsUpKeepTheWorkingLogUntouched) {
     }
 }
 
+// Start-up shows a box (here the port error of "AutoConnect" on a missing
+// device) before the program's own event loop runs: a signal ends the
+// program all the same, with the geometry kept.
+TEST(Signals, EndTheProgramWhileABoxShownAtStartUpIsOpen) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        Program program("/nonexistent/ttyVeltra");  // AutoConnect is on in an empty store
+        ASSERT_TRUE(program.start());
+        ASSERT_TRUE(WaitUntil([&] { return WindowsTitled(program, "^Error").size() == 1; }));
+        ASSERT_FALSE(program.setting("Width").has_value());
+
+        ASSERT_EQ(kill(program.programPid(), sig), 0);
+        EXPECT_EQ(program.wait(std::chrono::seconds(20)), 0) << "still running with the box up";
+        EXPECT_TRUE(program.setting("Width").has_value());
+        EXPECT_TRUE(program.setting("Left").has_value());
+    }
+}
+
 // A frame stream in which every frame changes the display, so that every
 // frame is a log line.
 class Flicker {

@@ -84,6 +84,9 @@ void MainWindow::onDisconnectTriggered() {
 
 void MainWindow::onSaveAlertDataTriggered() {
     saver_->SaveAlertData(LastLogLine());
+    // A save empties the last logged line, so the next frame is logged even
+    // if it repeats the last one: it must not be held back as a repeat.
+    repeatWatch_->Forget();
 }
 
 void MainWindow::onExitTriggered() {

@@ -155,15 +155,23 @@ void MainWindow::shutDown(bool askAboutLog) {
         return;
     }
     unloaded_ = true;
+    // Whatever arrived before the end is handled now, held back or not: a
+    // line it logs is one the question below must know of.
+    port_->deliverPending();
     if (!askAboutLog) {
         storeNotice_->setQuiet(true);
     } else if (!LastLogLine().empty()) {
         saver_->AskToSaveOnExit(LastLogLine());
     }
+    // The log is settled (saved, deleted or kept for the next run): what the
+    // port still hands on as it closes goes nowhere near it.
+    receivePath_->LogData = false;
     SaveSettings();
     releasePort();
     tray_->RemoveTrayIcon();
-    QCoreApplication::quit();
+    // Every event loop ends, including that of a box which start-up showed
+    // before the program's own loop began (quit() would ignore that one).
+    QCoreApplication::exit(0);
 }
 
 void MainWindow::releasePort() {

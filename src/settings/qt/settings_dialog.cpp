@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include "autostart/qt/autostart_row.h"
 #include "settings/qt/drive_settings_row.h"
 #include "settings/qt/spinner.h"
 #include "settings/qt/tab_page.h"
@@ -21,13 +22,18 @@ namespace veltra::settings_dialog {
 namespace {
 
 // Design measures in twips.
-// The drive recorder's row sits below the original options; the tab and
-// everything under it moved down by one row (540 twips) to make room.
-constexpr int kDriveRow = 540;
-constexpr QSize kClientSize(6240, 6105 + kDriveRow);
-constexpr QRect kTabRect(270, 180, 5685, 5055 + kDriveRow);
-constexpr QRect kOkRect(1785, 5445 + kDriveRow, 1275, 375);
-constexpr QRect kCancelRect(3180, 5445 + kDriveRow, 1275, 375);
+// The additions sit below the original options, a row (540 twips) each: the
+// drive recorder's, then the start with the desktop session. The tab and
+// everything under it moved down to make room.
+constexpr int kRow = 540;
+constexpr int kAutoMuteRow = 4365;  // the lowest original option
+constexpr int kDriveRow = kAutoMuteRow + kRow;
+constexpr int kAutostartRow = kDriveRow + kRow;
+constexpr int kAdditions = kAutostartRow - kAutoMuteRow;
+constexpr QSize kClientSize(6240, 6105 + kAdditions);
+constexpr QRect kTabRect(270, 180, 5685, 5055 + kAdditions);
+constexpr QRect kOkRect(1785, 5445 + kAdditions, 1275, 375);
+constexpr QRect kCancelRect(3180, 5445 + kAdditions, 1275, 375);
 
 template <class W>
 W* Named(W* widget, const char* name) {
@@ -87,6 +93,7 @@ void SettingsDialog::BuildControls() {
     muteSecondsSpinner = Named(new Spinner, "muteSecondsSpinner");
     muteSecondsLabel = Named(new QLabel(QStringLiteral("Seconds")), "muteSecondsLabel");
     driveRow_ = new DriveSettingsRow(this);
+    autostartRow_ = new autostart::AutostartRow(this);
 
     // Neither button answers Enter, and the dialog ignores Escape (see
     // keyPressEvent): a stray key must neither store nor drop the edits.
@@ -123,7 +130,8 @@ void SettingsDialog::PlaceControls() {
     page->place(muteSecondsBox, QRect(3825, 4365, 510, 330));
     page->place(muteSecondsSpinner, QRect(4320, 4365, 330, 330));
     page->place(muteSecondsLabel, QRect(4725, 4410, 735, 240), true);
-    driveRow_->placeOn(*page, 4365 + kDriveRow);
+    driveRow_->placeOn(*page, kDriveRow);
+    page->place(autostartRow_->check(), QRect(225, kAutostartRow, 3525, 285), true);
 
     scale_ = page->fittingScale();
     page->setScale(scale_);
@@ -150,7 +158,8 @@ void SettingsDialog::SetTabOrder() {
                                    autoHideBox,
                                    hideSecondsBox,
                                    driveRow_->recordCheck(),
-                                   driveRow_->limitBox()};
+                                   driveRow_->limitBox(),
+                                   autostartRow_->check()};
     for (qsizetype i = 1; i < order.size(); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
     }
@@ -169,9 +178,15 @@ void SettingsDialog::restoreSettings() {
     hideMuteBox->setState(f.hideMute);
     keepAspectBox->setState(f.keepAspectRatio);
     driveRow_->load(store_);
+    autostartRow_->load();
 }
 
 void SettingsDialog::onOkClicked() {
+    // The one option kept outside the store goes first: when it cannot be
+    // written the dialog stays, with nothing stored, for the user to decide.
+    if (!autostartRow_->save(this)) {
+        return;
+    }
     SettingsForm f;
     f.autoHide = autoHideBox->state();
     f.autoHideTime = hideSecondsBox->text().toStdString();

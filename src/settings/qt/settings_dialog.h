@@ -12,6 +12,10 @@ class QPushButton;
 class QTabWidget;
 class QLabel;
 
+namespace veltra::autostart {
+class AutostartRow;
+}
+
 namespace veltra::settings_dialog {
 
 class DriveSettingsRow;
@@ -68,6 +72,7 @@ private:
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;
     DriveSettingsRow* driveRow_ = nullptr;
+    autostart::AutostartRow* autostartRow_ = nullptr;
 };
 
 // Shows the dialog modally over `parent`, with the main window out of the

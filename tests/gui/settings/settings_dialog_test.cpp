@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -33,8 +34,9 @@ const std::vector<std::string> kWriteOrder = {
     "HideTitlebar", "HideMute", "KeepAspectRatio",
     // The drive recorder's row, below the ten original options.
     "RecordDrives", "DrivesLimitMB"};
-// The recorder's row makes the tab, and what lies under it, one row taller.
-constexpr int kDriveRow = 540;
+// The added rows (the recorder's, the start with the desktop session) make
+// the tab, and what lies under it, two rows taller.
+constexpr int kAddedRows = 2 * 540;
 
 // Notes whether the dialog was still on screen when the main window was
 // put into or out of the topmost band.
@@ -54,6 +56,13 @@ public:
 
 class SettingsDialogTest : public ::testing::Test {
 protected:
+    // The dialog reads whether the desktop session starts the program from
+    // the user's configuration: a throwaway one here.
+    void SetUp() override {
+        ASSERT_TRUE(config.isValid());
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    }
+    void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
     void open() {
         dialog = std::make_unique<SettingsDialog>(store, window);
         window.dialog = dialog.get();
@@ -83,6 +92,7 @@ protected:
         QTest::keyClick(w, key, mods);
     }
 
+    QTemporaryDir config;
     MemorySettingsStore store;
     WatchingWindow window;
     std::unique_ptr<SettingsDialog> dialog;
@@ -94,7 +104,7 @@ TEST_F(SettingsDialogTest, HasItsCaptionsFixedSizeAndOneGeneralTab) {
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
     EXPECT_EQ(
         dialog->size(),
-        TwipsToPixels(QRect(0, 0, 6240, 6105 + kDriveRow), *dialog, dialog->layoutScale()).size());
+        TwipsToPixels(QRect(0, 0, 6240, 6105 + kAddedRows), *dialog, dialog->layoutScale()).size());
     EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
@@ -102,7 +112,7 @@ TEST_F(SettingsDialogTest, HasItsCaptionsFixedSizeAndOneGeneralTab) {
     auto* tab = child<QTabWidget>("optionTabs");
     ASSERT_EQ(tab->count(), 1);
     EXPECT_EQ(tab->tabText(0), "General");
-    EXPECT_EQ(tab->geometry(), TwipsToPixels(QRect(270, 180, 5685, 5055 + kDriveRow), *dialog,
+    EXPECT_EQ(tab->geometry(), TwipsToPixels(QRect(270, 180, 5685, 5055 + kAddedRows), *dialog,
                                              dialog->layoutScale()));
 
     const std::pair<const char*, const char*> captions[] = {
@@ -126,9 +136,9 @@ TEST_F(SettingsDialogTest, HasItsCaptionsFixedSizeAndOneGeneralTab) {
     auto* cancel = child<QPushButton>("cancelButton");
     EXPECT_EQ(ok->text(), "&OK");
     EXPECT_EQ(cancel->text(), "&Cancel");
-    EXPECT_EQ(ok->geometry(), TwipsToPixels(QRect(1785, 5445 + kDriveRow, 1275, 375), *dialog,
+    EXPECT_EQ(ok->geometry(), TwipsToPixels(QRect(1785, 5445 + kAddedRows, 1275, 375), *dialog,
                                             dialog->layoutScale()));
-    EXPECT_EQ(cancel->geometry(), TwipsToPixels(QRect(3180, 5445 + kDriveRow, 1275, 375), *dialog,
+    EXPECT_EQ(cancel->geometry(), TwipsToPixels(QRect(3180, 5445 + kAddedRows, 1275, 375), *dialog,
                                                 dialog->layoutScale()));
     for (QPushButton* b : {ok, cancel}) {
         EXPECT_FALSE(b->isDefault());
@@ -403,7 +413,9 @@ TEST_F(SettingsDialogTest, FocusStartsOnOkAndTabFollowsTheDesignedOrder) {
                                   "autoMinimizeBox", "muteSecondsSpinner", "hideSecondsSpinner",
                                   "autoMuteBox", "muteSecondsBox", "autoHideBox", "hideSecondsBox",
                                   // The drive recorder's row, last as it is lowest.
-                                  "recordDrivesCheck", "drivesLimitBox", "okButton"};
+                                  "recordDrivesCheck", "drivesLimitBox",
+                                  // Then the start with the desktop session.
+                                  "autostartCheck", "okButton"};
     QStringList seen;
     for (qsizetype i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
