@@ -32,13 +32,13 @@ done <<<"$options"
 # The page's text from one section heading to the next, without blanks.
 section() {
   awk -v want="$1" '/^\.SH /{on = ($0 ~ "^\\.SH \"?" want "\"?$"); next} on' <<<"$text" |
-    grep -v '^\.br$' | sed -e 's/^\.[A-Z][A-Z]* //' | tr -d ' \n'
+    sed -e '/^\.br$/d' -e 's/^\.[A-Z][A-Z]* //' | tr -d ' \n'
 }
 synopsis=$(section SYNOPSIS)
 while read -r usage; do
   [[ -n $usage ]] || continue
   grep -qF -- "${usage// /}" <<<"$synopsis" || fail "usage not in SYNOPSIS: $usage"
-done < <(sed -nE -e '1s/^Usage: +//p' -e '2,/^$/s/^ +or: +//p' <<<"$help")
+done < <(sed -nE -e '1s/^Usage: +//p' -e '2,/^$/s/^ +(or: +)?//p' <<<"$help")
 
 files=$(section FILES)
 while read -r path; do
