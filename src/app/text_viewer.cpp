@@ -46,7 +46,7 @@ QString FindEntry(const QString& id) {
     }
     for (const QString& dir : dataDirs) {
         for (const QString& name : names) {
-            const QString path = dir + QStringLiteral("/applications/") + name;
+            QString path = dir + QStringLiteral("/applications/") + name;
             if (QFileInfo(path).isFile()) {
                 return path;
             }

@@ -23,7 +23,9 @@ std::optional<int> Digits(std::string_view s, std::size_t pos, std::size_t digit
 }
 
 std::uint64_t SecondOfDay(const DriveStart& s) {
-    return static_cast<std::uint64_t>(s.hour * 3600 + s.minute * 60 + s.second);
+    const auto seconds = static_cast<std::uint64_t>(s.second);
+    return static_cast<std::uint64_t>(s.hour) * 3600 + static_cast<std::uint64_t>(s.minute) * 60 +
+           seconds;
 }
 
 // The day `days` after the start's. Counted from the first of its month, so
