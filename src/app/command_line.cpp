@@ -26,7 +26,7 @@ std::string ProgramHelpText() {
            "\n"
            "      --replay FILE  replay a recorded drive (also: a RECORDING given\n"
            "                     alone, as a file manager passes it)\n"
-           "      --speed N      replay at N times the real pace\n"
+           "      --speed N      replay at N times the real pace: 1, 4, 16 or 64\n"
            "  -h, --help         display this help and exit\n"
            "      --version      output version information and exit\n"
            "\n"

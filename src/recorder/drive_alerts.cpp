@@ -86,9 +86,15 @@ std::vector<DriveAlert> FindAlerts(const DriveIndex& drive) {
     return c.alerts;
 }
 
-AlertRow DescribeAlert(const DriveAlert& a, const std::optional<DriveStart>& start) {
+AlertRow DescribeAlert(const DriveAlert& a, const std::optional<DriveStart>& start, bool withDate) {
     AlertRow row;
-    row.start = TimeAtByte(a.startAt, start);
+    if (start) {
+        row.startStamp = DateTimeAtByte(a.startAt, *start, 'T');
+        row.start =
+            withDate ? DateTimeAtByte(a.startAt, *start, ' ') : TimeAtByte(a.startAt, start);
+    } else {
+        row.start = row.startStamp = TimeAtByte(a.startAt, start);
+    }
     const std::uint64_t tenths = (a.endAt - a.startAt) * 10 / kBytesPerSecond;
     row.duration = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
     row.bands = Join(
@@ -99,11 +105,13 @@ AlertRow DescribeAlert(const DriveAlert& a, const std::optional<DriveStart>& sta
 }
 
 std::vector<AlertRow> DescribeAlerts(const std::vector<DriveAlert>& alerts,
-                                     const std::optional<DriveStart>& start) {
+                                     const std::optional<DriveStart>& start,
+                                     std::uint64_t driveSize) {
+    const bool withDate = start && SpansDays(driveSize, *start);
     std::vector<AlertRow> rows;
     rows.reserve(alerts.size());
     for (const DriveAlert& a : alerts) {
-        rows.push_back(DescribeAlert(a, start));
+        rows.push_back(DescribeAlert(a, start, withDate));
     }
     return rows;
 }
@@ -112,13 +120,18 @@ std::string AlertTable(const std::vector<AlertRow>& rows) {
     if (rows.empty()) {
         return "No alerts.\n";
     }
+    // A start with its date is wider than the column's usual ten.
+    int width = 10;
+    for (const AlertRow& r : rows) {
+        width = std::max(width, static_cast<int>(r.start.size()) + 2);
+    }
     std::string text;
     char line[256];
-    std::snprintf(line, sizeof line, "%-10s %9s  %-14s %4s  %s\n", "Start", "Duration", "Bands",
-                  "Peak", "Arrows");
+    std::snprintf(line, sizeof line, "%-*s %9s  %-14s %4s  %s\n", width, "Start", "Duration",
+                  "Bands", "Peak", "Arrows");
     text += line;
     for (const AlertRow& r : rows) {
-        std::snprintf(line, sizeof line, "%-10s %9s  %-14s %4d  %s\n", r.start.c_str(),
+        std::snprintf(line, sizeof line, "%-*s %9s  %-14s %4d  %s\n", width, r.start.c_str(),
                       (r.duration + " s").c_str(), r.bands.empty() ? "-" : r.bands.c_str(),
                       r.peakDots, r.arrows.empty() ? "-" : r.arrows.c_str());
         text += line;
@@ -129,7 +142,7 @@ std::string AlertTable(const std::vector<AlertRow>& rows) {
 std::string AlertCsv(const std::vector<AlertRow>& rows) {
     std::string text = "Start,Duration (s),Bands,Peak dots,Arrows\r\n";
     for (const AlertRow& r : rows) {
-        text += CsvField(r.start) + "," + r.duration + "," + CsvField(r.bands) + "," +
+        text += CsvField(r.startStamp) + "," + r.duration + "," + CsvField(r.bands) + "," +
                 std::to_string(r.peakDots) + "," + CsvField(r.arrows) + "\r\n";
     }
     return text;

@@ -27,20 +27,33 @@ std::vector<DriveAlert> FindAlerts(const DriveIndex& drive);
 
 // One row of the list, as both the window and the command line show it.
 struct AlertRow {
-    std::string start;     // time of day, "HH:MM:SS" (see TimeAtByte)
+    // As people read it: the time of day, "HH:MM:SS" (see TimeAtByte), with
+    // the date before it, "YYYY-MM-DD HH:MM:SS", when the drive runs past
+    // midnight; the time into the drive, "+H:MM:SS", when its start is not
+    // known.
+    std::string start;
+    // As programs read it: the ISO 8601 local date and time,
+    // "YYYY-MM-DDTHH:MM:SS"; the time into the drive as above when the start
+    // is not known.
+    std::string startStamp;
     std::string duration;  // seconds, one decimal
     std::string bands;     // "X K Ka Laser" order, blank separated
     int peakDots = 0;
     std::string arrows;  // "front side rear", blank separated
 };
 
-AlertRow DescribeAlert(const DriveAlert& alert, const std::optional<DriveStart>& start);
+// `withDate`: the drive spans more than one day, so `start` carries the date.
+AlertRow DescribeAlert(const DriveAlert& alert, const std::optional<DriveStart>& start,
+                       bool withDate);
+// The rows of every alert of a drive of `driveSize` bytes.
 std::vector<AlertRow> DescribeAlerts(const std::vector<DriveAlert>& alerts,
-                                     const std::optional<DriveStart>& start);
+                                     const std::optional<DriveStart>& start,
+                                     std::uint64_t driveSize);
 
 // A table for people, a header line first; "No alerts." when there are none.
 std::string AlertTable(const std::vector<AlertRow>& rows);
-// CSV with a header line, lines ending in CR LF as spreadsheets expect.
+// CSV with a header line, lines ending in CR LF as spreadsheets expect; the
+// start as `startStamp`.
 std::string AlertCsv(const std::vector<AlertRow>& rows);
 
 // Where to seek to look at an alert: a second before it began.

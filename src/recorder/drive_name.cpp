@@ -1,5 +1,6 @@
 #include "recorder/drive_name.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace veltra::recorder {
@@ -19,6 +20,22 @@ std::optional<int> Digits(std::string_view s, std::size_t pos, std::size_t digit
         n = n * 10 + (s[i] - '0');
     }
     return n;
+}
+
+std::uint64_t SecondOfDay(const DriveStart& s) {
+    const auto seconds = static_cast<std::uint64_t>(s.second);
+    return static_cast<std::uint64_t>(s.hour) * 3600 + static_cast<std::uint64_t>(s.minute) * 60 +
+           seconds;
+}
+
+// The day `days` after the start's. Counted from the first of its month, so
+// that a name's day the month does not have (the 31st of April) moves on to
+// the next month instead of giving an undefined date.
+std::chrono::year_month_day DayAfter(const DriveStart& s, std::uint64_t days) {
+    using namespace std::chrono;
+    const sys_days first = year{s.year} / month{static_cast<unsigned>(s.month)} / 1;
+    return year_month_day{first + std::chrono::days{s.day - 1} +
+                          std::chrono::days{static_cast<long>(days)}};
 }
 
 }  // namespace
@@ -94,9 +111,23 @@ std::string TimeAtByte(std::uint64_t offset, const std::optional<DriveStart>& st
         text += ElapsedText(into);
         return text;
     }
-    const auto startOfDay =
-        static_cast<std::uint64_t>(start->hour * 3600 + start->minute * 60 + start->second);
-    return ClockText(startOfDay + into);
+    return ClockText(SecondOfDay(*start) + into);
+}
+
+std::string DateTimeAtByte(std::uint64_t offset, const DriveStart& start, char separator) {
+    const std::uint64_t t = SecondOfDay(start) + offset / kBytesPerSecond;
+    const auto date = DayAfter(start, t / 86400);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    std::string out = text;
+    out += separator;
+    return out + ClockText(t);
+}
+
+bool SpansDays(std::uint64_t size, const DriveStart& start) {
+    const std::uint64_t last = size > 0 ? size - 1 : 0;
+    return (SecondOfDay(start) + last / kBytesPerSecond) / 86400 > 0;
 }
 
 }  // namespace veltra::recorder

@@ -36,5 +36,13 @@ std::string ElapsedText(std::uint64_t seconds);
 // The time of day at byte `offset` of a drive that began at `start`; the
 // elapsed time prefixed with "+" when the start is unknown.
 std::string TimeAtByte(std::uint64_t offset, const std::optional<DriveStart>& start);
+// The local date and time at byte `offset` of a drive that began at `start`,
+// "YYYY-MM-DD" + `separator` + "HH:MM:SS": ISO 8601 with 'T', for people
+// with a blank. Counted on the calendar alone; a change of daylight saving
+// time within a drive is not known to the recording.
+std::string DateTimeAtByte(std::uint64_t offset, const DriveStart& start, char separator);
+// Whether the bytes before `size` of a drive that began at `start` fall on
+// more than one day, so that a time of day alone would be ambiguous.
+bool SpansDays(std::uint64_t size, const DriveStart& start);
 
 }  // namespace veltra::recorder

@@ -1,6 +1,7 @@
 // Help > ReadMe... at the real program: found beside the program (a build
 // tree) and under share/doc (an installation), handed to the desktop's
-// opener, or shown in the program's own window where there is none.
+// opener when a graphical viewer for text is registered behind it, or shown
+// in the program's own window where there is none.
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,34 @@ public:
             fs::permissions(bin() / "xdg-open", fs::perms::owner_all);
         }
         program.setEnvironment("PATH", bin().string());
+        // The desktop's entries are the test's alone.
+        program.setEnvironment("XDG_DATA_HOME", (program.scratch() / "data").string());
+        program.setEnvironment("XDG_DATA_DIRS", (program.scratch() / "none").string());
         program.setEnvironment("BROWSER", std::nullopt);
         program.setEnvironment("DEFAULT_BROWSER", std::nullopt);
     }
 
     fs::path bin() const { return program.scratch() / "opener"; }
+
+    // Registers "viewer.desktop" as the desktop's program for text/plain, as
+    // xdg-mime reports it: run in a terminal or not, its program there or not.
+    void registerViewer(bool terminal, bool programThere = true) {
+        script("xdg-mime", "[ \"$*\" = 'query default text/plain' ] && echo viewer.desktop\n");
+        const fs::path apps = program.scratch() / "data" / "applications";
+        fs::create_directories(apps);
+        std::ofstream(apps / "viewer.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Viewer\nExec=viewer %U\nTerminal="
+            << (terminal ? "true" : "false") << "\nMimeType=text/plain;\n";
+        if (programThere) {
+            script("viewer", "exit 0\n");
+        } else {
+            fs::remove(bin() / "viewer");
+        }
+    }
+    void script(const std::string& name, const std::string& body) const {
+        std::ofstream(bin() / name) << "#!/bin/sh\n" << body;
+        fs::permissions(bin() / name, fs::perms::owner_all);
+    }
     fs::path opened() const { return program.scratch() / "opened.txt"; }
     // What the opener found of the X shared-memory switch the program sets
     // for its own connection only.
@@ -72,6 +96,7 @@ public:
 
 TEST(ProgramReadme, TheDesktopOpenerGetsTheReadmeBesideTheProgramElseTheInstalledOne) {
     ReadmeProgram p(true);
+    p.registerViewer(false);
     ASSERT_TRUE(p.program.start());
     ASSERT_TRUE(fs::exists(p.program.programDir() / "readme.txt"));
     p.chooseReadMe();
@@ -87,6 +112,34 @@ TEST(ProgramReadme, TheDesktopOpenerGetsTheReadmeBesideTheProgramElseTheInstalle
     ASSERT_TRUE(WaitUntil([&] { return !p.openedText().empty(); }));
     EXPECT_EQ(p.openedText(), "file://" + installed.string());
     EXPECT_TRUE(p.readmeWindow().empty());
+}
+
+// xdg-open starts, then fails or shows nothing (it falls to a terminal
+// program with no terminal to run in): the program's own window instead.
+TEST(ProgramReadme, WithoutAGraphicalViewerBehindTheOpenerTheReadmeComesUpInAWindowOfItsOwn) {
+    ReadmeProgram p(true);
+    p.registerViewer(true);
+    ASSERT_TRUE(p.program.start());
+    p.chooseReadMe();
+    ASSERT_TRUE(WaitUntil([&] { return !p.readmeWindow().empty(); }));
+    EXPECT_TRUE(p.openedText().empty()) << "handed to the opener as well";
+    Shell("xdotool windowactivate --sync " + p.readmeWindow() + " key --clearmodifiers Escape");
+    ASSERT_TRUE(WaitUntil([&] { return p.readmeWindow().empty(); }));
+
+    // A graphical entry whose program is not installed is no viewer either.
+    p.registerViewer(false, false);
+    p.chooseReadMe();
+    ASSERT_TRUE(WaitUntil([&] { return !p.readmeWindow().empty(); }));
+    EXPECT_TRUE(p.openedText().empty());
+
+    // Nor is a desktop that names no program for text.
+    Shell("xdotool windowactivate --sync " + p.readmeWindow() + " key --clearmodifiers Escape");
+    ASSERT_TRUE(WaitUntil([&] { return p.readmeWindow().empty(); }));
+    p.script("xdg-mime", "exit 0\n");
+    p.chooseReadMe();
+    ASSERT_TRUE(WaitUntil([&] { return !p.readmeWindow().empty(); }));
+    EXPECT_TRUE(p.openedText().empty());
+    EXPECT_TRUE(p.program.running());
 }
 
 TEST(ProgramReadme, WithoutAnOpenerTheInstalledReadmeComesUpInAWindowOfItsOwn) {

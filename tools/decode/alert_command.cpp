@@ -21,7 +21,7 @@ int PrintAlerts(const std::string& file, bool csv, std::ostream& out, std::ostre
         errors << "veltrascope-decode: \"" << file << "\" holds no display frames (" << index.size()
                << " bytes)\n";
     }
-    const auto rows = recorder::DescribeAlerts(recorder::FindAlerts(index), start);
+    const auto rows = recorder::DescribeAlerts(recorder::FindAlerts(index), start, index.size());
     out << (csv ? recorder::AlertCsv(rows) : recorder::AlertTable(rows));
     if (!out.flush()) {
         errors << "veltrascope-decode: cannot write the output\n";

@@ -21,7 +21,7 @@ constexpr std::size_t kMaxChunk = std::size_t{1} << 24;
 
 constexpr const char* kUsage =
     "Usage: veltrascope-decode [--chunk N] [--events] [FILE]\n"
-    "       veltrascope-decode --alerts [--csv] FILE\n";
+    "  or:  veltrascope-decode --alerts [--csv] FILE\n";
 
 constexpr const char* kHelp =
     "Reads the raw bytes the detector sent (from FILE, or standard input when\n"

@@ -2,6 +2,11 @@
 
 #include <QFileDialog>
 #include <QMenu>
+#include <QScreen>
+#include <QShortcut>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <variant>
 
 #include "app/qt/main_window.h"
@@ -29,6 +34,7 @@ DriveFeature::DriveFeature(MainWindow& form, SettingsStore& store, SerialPort& p
     connect(strip_, &recorder::ReplayStrip::alertsRequested, this, &DriveFeature::showAlerts);
     connect(strip_, &recorder::ReplayStrip::backToLiveRequested, this, &DriveFeature::backToLive);
     addMenuItems();
+    addReplayKeys();
 }
 
 DriveFeature::~DriveFeature() = default;
@@ -37,20 +43,68 @@ void DriveFeature::addMenuItems() {
     MainWindowMenus& m = form_.menus();
     // After the existing items, so that every existing position stays.
     m.fileMenu->addSeparator()->setObjectName(QStringLiteral("replaySeparator"));
-    QAction* replay = m.fileMenu->addAction(QStringLiteral("Replay Drive..."));
+    QAction* replay = m.fileMenu->addAction(QStringLiteral("&Replay Drive..."));
     replay->setObjectName(QStringLiteral("replayDriveAction"));
     connect(replay, &QAction::triggered, this, &DriveFeature::chooseAndReplay);
-    QAction* status = m.helpMenu->addAction(QStringLiteral("Link Status..."));
+    QAction* status = m.helpMenu->addAction(QStringLiteral("&Link Status..."));
     status->setObjectName(QStringLiteral("linkStatusAction"));
     connect(status, &QAction::triggered, this, &DriveFeature::showLinkStatus);
     // The pop-up menu repeats them for the frameless and the hidden window.
     m.popupMenu->addSeparator()->setObjectName(QStringLiteral("popReplaySeparator"));
-    QAction* popReplay = m.popupMenu->addAction(QStringLiteral("Replay Drive..."));
+    QAction* popReplay = m.popupMenu->addAction(QStringLiteral("&Replay Drive..."));
     popReplay->setObjectName(QStringLiteral("popReplayDriveAction"));
     connect(popReplay, &QAction::triggered, this, &DriveFeature::chooseAndReplay);
-    QAction* popStatus = m.popupHelpMenu->addAction(QStringLiteral("Link Status..."));
+    QAction* popStatus = m.popupHelpMenu->addAction(QStringLiteral("&Link Status..."));
     popStatus->setObjectName(QStringLiteral("popLinkStatusAction"));
     connect(popStatus, &QAction::triggered, this, &DriveFeature::showLinkStatus);
+}
+
+void DriveFeature::addReplayKeys() {
+    // Keys of the main window, as a player's. They act only while a drive
+    // plays, so that live, Space still presses the focused button.
+    const std::pair<Qt::Key, std::function<void()>> keys[] = {
+        {Qt::Key_Space, [this] { togglePlaying(); }},
+        {Qt::Key_Left, [this] { seekBy(-10); }},
+        {Qt::Key_Right, [this] { seekBy(10); }},
+        {Qt::Key_Home, [this] { seekTo(0); }},
+        {Qt::Key_End, [this] { seekTo(session_ ? session_->drive().size() : 0); }},
+    };
+    for (const auto& [key, act] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), &form_);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setEnabled(false);
+        connect(shortcut, &QShortcut::activated, this, act);
+        replayKeys_.push_back(shortcut);
+    }
+}
+
+void DriveFeature::setReplayKeysEnabled(bool enabled) {
+    for (QShortcut* shortcut : replayKeys_) {
+        shortcut->setEnabled(enabled);
+    }
+}
+
+void DriveFeature::togglePlaying() {
+    if (session_) {
+        session_->playing() ? session_->pause() : session_->play();
+    }
+}
+
+void DriveFeature::seekBy(int seconds) {
+    if (!session_) {
+        return;
+    }
+    const std::uint64_t position = session_->position();
+    const std::uint64_t step =
+        static_cast<std::uint64_t>(std::abs(seconds)) * recorder::kBytesPerSecond;
+    // The session stops a seek at the drive's end; the start is ours to keep.
+    seekTo(seconds >= 0 ? position + step : position - std::min(position, step));
+}
+
+void DriveFeature::seekTo(std::uint64_t offset) {
+    if (session_) {
+        session_->seek(offset);
+    }
 }
 
 void DriveFeature::onBytesReceived(std::span<const std::uint8_t> bytes) {
@@ -94,12 +148,15 @@ bool DriveFeature::startReplay(const QString& path, int speed) {
     // An alert of the live link may still have its mute counting down; the
     // pulse would go out in the middle of the replay, which acts on nothing.
     form_.alerts().CancelMute();
+    // A list of the drive played before would seek this one to its alerts.
+    closeAlertList();
     strip_->attach(nullptr);
     session_ =
         std::make_unique<recorder::ReplaySession>(std::move(index), drive.start, form_.face());
     strip_->setSpeed(speed);
     strip_->attach(session_.get());
     strip_->show();
+    setReplayKeysEnabled(true);
     form_.onWindowResized();
     session_->play();
     return true;
@@ -117,6 +174,8 @@ void DriveFeature::endReplay() {
     if (!session_) {
         return;
     }
+    closeAlertList();
+    setReplayKeysEnabled(false);
     strip_->attach(nullptr);
     session_.reset();
     strip_->hide();
@@ -132,19 +191,41 @@ void DriveFeature::showAlerts() {
     if (!session_) {
         return;
     }
-    recorder::AlertListDialog dialog(
-        session_->alerts(), session_->start(),
-        [this](std::uint64_t offset) {
-            if (session_) {
-                session_->seek(offset);
-            }
-        },
-        [this] {
-            return QFileDialog::getSaveFileName(&form_, QStringLiteral("Export"), QString(),
-                                                QStringLiteral("CSV Files (*.csv)"));
-        },
+    // A list closed a moment ago waits to be deleted: a new one then.
+    if (alertList_ && alertList_->isVisible()) {
+        alertList_->raise();
+        alertList_->activateWindow();
+        return;
+    }
+    alertList_ = new recorder::AlertListDialog(
+        session_->alerts(), session_->start(), session_->drive().size(),
+        [this](std::uint64_t offset) { seekTo(offset); }, [this] { return chooseExportFile(); },
         [this](const QString& text) { tell(text); }, &form_);
-    ModalGuard(form_.topMost(), store_, [&] { return dialog.exec(); });
+    alertList_->setAttribute(Qt::WA_DeleteOnClose);
+    // Beside the window, not over it: a double click seeks, and the face
+    // shows what the row says.
+    const QScreen* screen = form_.screen();
+    alertList_->placeBeside(form_.frameGeometry(),
+                            screen != nullptr ? screen->availableGeometry() : QRect());
+    alertList_->show();
+}
+
+recorder::AlertListDialog* DriveFeature::alertList() const {
+    return alertList_.data();
+}
+
+void DriveFeature::closeAlertList() {
+    if (alertList_) {
+        alertList_->close();  // deletes itself
+        alertList_ = nullptr;
+    }
+}
+
+QString DriveFeature::chooseExportFile() {
+    return ModalGuard(form_.topMost(), store_, [this] {
+        return QFileDialog::getSaveFileName(alertList_, QStringLiteral("Export"), QString(),
+                                            QStringLiteral("CSV Files (*.csv)"));
+    });
 }
 
 void DriveFeature::showLinkStatus() {

@@ -1,7 +1,8 @@
 #pragma once
 // The drive recorder as the main window offers it: every connection kept as
-// a drive, "Replay Drive..." and the replay strip, the drive's "Alerts...",
-// and Help > "Link Status...". The window wires it in with a few calls.
+// a drive, "Replay Drive..." and the replay strip with its keys, the drive's
+// "Alerts...", and Help > "Link Status...". The window wires it in with a few
+// calls.
 
 #include <QObject>
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
@@ -16,12 +18,14 @@
 #include "recorder/link_counter.h"
 
 class QAction;
+class QShortcut;
 
 namespace veltra {
 
 class MainWindow;
 
 namespace recorder {
+class AlertListDialog;
 class DriveRecorder;
 class LinkStatusWindow;
 class ReplaySession;
@@ -53,6 +57,8 @@ public:
     recorder::DriveRecorder& recorder() { return *recorder_; }
     recorder::ReplaySession* session() { return session_.get(); }
     recorder::ReplayStrip& strip() { return *strip_; }
+    // The open alert list of the replay; nullptr when none is open.
+    recorder::AlertListDialog* alertList() const;
     ReplayStripScaler& stripScaler() { return *stripScaler_; }
 
     void chooseAndReplay();
@@ -61,6 +67,13 @@ public:
 
 private:
     void addMenuItems();
+    void addReplayKeys();
+    void setReplayKeysEnabled(bool enabled);
+    void togglePlaying();
+    void seekBy(int seconds);
+    void seekTo(std::uint64_t offset);
+    void closeAlertList();
+    QString chooseExportFile();
     void tell(const QString& text);
 
     MainWindow& form_;
@@ -73,6 +86,8 @@ private:
     ReplayStripScaler* stripScaler_ = nullptr;
     std::unique_ptr<recorder::ReplaySession> session_;
     QPointer<recorder::LinkStatusWindow> linkStatus_;
+    QPointer<recorder::AlertListDialog> alertList_;
+    std::vector<QShortcut*> replayKeys_;
 };
 
 }  // namespace veltra

@@ -49,7 +49,8 @@ struct MainWindowPlatform {
     std::string workingLog;
     // Shows a dialog modally and returns its result.
     std::function<int(QDialog&)> execDialog;
-    // Opens a file with the desktop's viewer; false when there is none.
+    // Opens a text file with the desktop's viewer; false when it has no
+    // graphical one (the opener alone could start and show nothing).
     std::function<bool(const QString& path)> openFile;
     // Where "readme.txt" is looked for; the program's directory by default.
     QString programDir;

@@ -139,7 +139,8 @@ void MainWindow::onReadMeTriggered() {
     if (platform_.openFile(path)) {
         return;
     }
-    // No viewer on this desktop (no opener installed, or it would not start):
+    // No graphical viewer for text on this desktop (no opener installed,
+    // none registered, or one that runs in a terminal):
     // show the text in a window of our own, so the command is never a silent
     // no-op. One such window at a time, brought forward when asked again.
     auto* window = findChild<ReadmeWindow*>();

@@ -7,6 +7,7 @@
 
 #include "alerts/qt/save_dialog.h"
 #include "alerts/qt/working_log.h"
+#include "app/qt/text_viewer.h"
 #include "port/qt/qt_serial_port.h"
 #include "platform/qt/qt_prompt.h"
 #include "settings/qt/qt_settings_store.h"
@@ -53,7 +54,10 @@ void MainWindow::buildPlatform(MainWindowPlatform& p) {
     }
     if (!p.openFile) {
         p.openFile = [](const QString& path) {
-            return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+            // The opener reports only that it started; without a graphical
+            // viewer for text behind it, nothing may show. False then, and
+            // the caller shows the file itself.
+            return HasGraphicalTextViewer() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
         };
     }
     if (p.programDir.isEmpty()) {

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QDialogButtonBox;
 class QPlainTextEdit;
 
 namespace veltra {
@@ -14,11 +15,16 @@ public:
     // A top-level window that stays with `owner` (above it, closed with it).
     explicit ReadmeWindow(QWidget* owner);
 
-    // Shows the file's text; when it cannot be read, says so in its place.
+    // Shows the file's text, lines wrapped at the window's edge, and sizes
+    // the window to the text within the screen; when the file cannot be
+    // read, says so in its place.
     void load(const QString& path);
 
 private:
+    void fitToText();
+
     QPlainTextEdit* text_ = nullptr;
+    QDialogButtonBox* buttons_ = nullptr;
 };
 
 }  // namespace veltra

@@ -1,28 +1,33 @@
 #include "recorder/qt/alert_list_dialog.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace veltra::recorder {
 
 AlertListDialog::AlertListDialog(const std::vector<DriveAlert>& alerts,
-                                 const std::optional<DriveStart>& start,
+                                 const std::optional<DriveStart>& start, std::uint64_t driveSize,
                                  std::function<void(std::uint64_t)> seek,
                                  std::function<QString()> chooseFile,
                                  std::function<void(const QString&)> tell, QWidget* parent)
     : QDialog(parent),
       alerts_(alerts),
-      rows_(DescribeAlerts(alerts, start)),
+      rows_(DescribeAlerts(alerts, start, driveSize)),
       seek_(std::move(seek)),
       chooseFile_(std::move(chooseFile)),
       tell_(std::move(tell)),
-      table_(new QTableWidget(this)) {
+      table_(new QTableWidget(this)),
+      exportNote_(new QLabel(this)) {
     setObjectName(QStringLiteral("alertListDialog"));
     setWindowTitle(QStringLiteral("Alerts"));
+    setModal(false);
     table_->setObjectName(QStringLiteral("alertTable"));
     table_->setColumnCount(5);
     table_->setHorizontalHeaderLabels({QStringLiteral("Start"), QStringLiteral("Duration (s)"),
@@ -47,7 +52,13 @@ AlertListDialog::AlertListDialog(const std::vector<DriveAlert>& alerts,
     connect(table_, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { seek_(SeekBefore(alerts_[static_cast<std::size_t>(row)])); });
 
-    auto* exportButton = new QPushButton(QStringLiteral("Export..."), this);
+    exportNote_->setObjectName(QStringLiteral("exportNote"));
+    exportNote_->setTextFormat(Qt::PlainText);
+    exportNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    exportNote_->setWordWrap(true);
+    exportNote_->hide();
+
+    auto* exportButton = new QPushButton(QStringLiteral("&Export..."), this);
     exportButton->setObjectName(QStringLiteral("exportButton"));
     exportButton->setAutoDefault(false);
     connect(exportButton, &QPushButton::clicked, this, [this] {
@@ -56,10 +67,10 @@ AlertListDialog::AlertListDialog(const std::vector<DriveAlert>& alerts,
             exportTo(path);
         }
     });
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    auto* close = new QPushButton(QStringLiteral("&Close"), this);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(exportButton);
@@ -67,11 +78,17 @@ AlertListDialog::AlertListDialog(const std::vector<DriveAlert>& alerts,
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_);
+    layout->addWidget(exportNote_);
     layout->addLayout(buttons);
     resize(520, 300);
 }
 
-bool AlertListDialog::exportTo(const QString& path) {
+bool AlertListDialog::exportTo(QString path) {
+    // As "Save Alert Data..." adds ".txt": a name typed without a suffix
+    // still opens in a spreadsheet.
+    if (!QFileInfo(path).fileName().contains(QLatin1Char('.'))) {
+        path += QStringLiteral(".csv");
+    }
     // A save file: a failed export leaves whatever was there untouched.
     QSaveFile file(path);
     const QByteArray csv = QByteArray::fromStdString(AlertCsv(rows_));
@@ -80,7 +97,46 @@ bool AlertListDialog::exportTo(const QString& path) {
                   .arg(path, file.errorString()));
         return false;
     }
+    exportNote_->setText(QStringLiteral("The alert list was saved to \"%1\".")
+                             .arg(QFileInfo(path).absoluteFilePath()));
+    exportNote_->show();
     return true;
+}
+
+void AlertListDialog::placeBeside(const QRect& owner, const QRect& screen) {
+    // The frame the window manager adds is not known before the window
+    // shows; room is left for a usual one (borders and a title bar).
+    constexpr int kGap = 8;
+    const QSize outer = size() + QSize(16, 40);
+    const QPoint candidates[] = {
+        {owner.right() + 1 + kGap, owner.top()},              // right
+        {owner.left() - kGap - outer.width(), owner.top()},   // left
+        {owner.left(), owner.bottom() + 1 + kGap},            // below
+        {owner.left(), owner.top() - kGap - outer.height()},  // above
+    };
+    for (const QPoint& at : candidates) {
+        // Slid along the side it is on, to stay on the screen.
+        QPoint slid = at;
+        const bool beside = at.y() == owner.top();
+        if (beside) {
+            slid.setY(std::clamp(at.y(), screen.top(),
+                                 std::max(screen.top(), screen.bottom() + 1 - outer.height())));
+        } else {
+            slid.setX(std::clamp(at.x(), screen.left(),
+                                 std::max(screen.left(), screen.right() + 1 - outer.width())));
+        }
+        if (screen.contains(QRect(slid, outer))) {
+            move(slid);
+            return;
+        }
+    }
+    // Nowhere without covering: on the screen, as near the right as it goes.
+    QPoint chosen = candidates[0];
+    chosen.setX(std::clamp(chosen.x(), screen.left(),
+                           std::max(screen.left(), screen.right() + 1 - outer.width())));
+    chosen.setY(std::clamp(chosen.y(), screen.top(),
+                           std::max(screen.top(), screen.bottom() + 1 - outer.height())));
+    move(chosen);
 }
 
 }  // namespace veltra::recorder

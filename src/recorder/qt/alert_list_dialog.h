@@ -1,6 +1,8 @@
 #pragma once
-// "Alerts...": every alert of the replayed drive. A double click seeks the
-// replay to a second before the alert; "Export..." saves the list as CSV.
+// "Alerts...": every alert of the replayed drive, in a window of its own
+// beside the main window. It is not modal: the replay plays on while it is
+// open, and a double click seeks the replay to a second before the alert,
+// where the face shows it. "Export..." saves the list as CSV.
 
 #include <QDialog>
 #include <functional>
@@ -8,6 +10,7 @@
 
 #include "recorder/drive_alerts.h"
 
+class QLabel;
 class QTableWidget;
 
 namespace veltra::recorder {
@@ -16,13 +19,21 @@ class AlertListDialog : public QDialog {
     Q_OBJECT
 public:
     // `seek` moves the replay; `chooseFile` asks where to export (empty:
-    // cancelled); `tell` shows a message.
+    // cancelled); `tell` shows a problem. `driveSize` is the drive's length
+    // in bytes, which tells whether the list needs dates.
     AlertListDialog(const std::vector<DriveAlert>& alerts, const std::optional<DriveStart>& start,
-                    std::function<void(std::uint64_t)> seek, std::function<QString()> chooseFile,
-                    std::function<void(const QString&)> tell, QWidget* parent = nullptr);
+                    std::uint64_t driveSize, std::function<void(std::uint64_t)> seek,
+                    std::function<QString()> chooseFile, std::function<void(const QString&)> tell,
+                    QWidget* parent = nullptr);
 
-    // Writes the CSV to `path`; false (and told) when it cannot.
-    bool exportTo(const QString& path);
+    // Writes the CSV to `path`, with ".csv" added to a name without a
+    // suffix, and says where; false (and told) when it cannot.
+    bool exportTo(QString path);
+
+    // Moves the window next to `owner` (a window's frame) without covering
+    // it, on whichever side `screen` has room; overlapping only when no side
+    // has.
+    void placeBeside(const QRect& owner, const QRect& screen);
 
 private:
     std::vector<DriveAlert> alerts_;
@@ -31,6 +42,7 @@ private:
     std::function<QString()> chooseFile_;
     std::function<void(const QString&)> tell_;
     QTableWidget* table_;
+    QLabel* exportNote_;
 };
 
 }  // namespace veltra::recorder

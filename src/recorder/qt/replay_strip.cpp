@@ -37,9 +37,9 @@ ReplayStrip::ReplayStrip(QWidget* parent) : QToolBar(parent) {
     position_->setMinimumWidth(60);
     time_ = new QLabel(this);
     time_->setObjectName(QStringLiteral("timeLabel"));
-    alerts_ = new QPushButton(QStringLiteral("Alerts..."), this);
+    alerts_ = new QPushButton(QStringLiteral("&Alerts..."), this);
     alerts_->setObjectName(QStringLiteral("alertsButton"));
-    backToLive_ = new QPushButton(QStringLiteral("Back to live"), this);
+    backToLive_ = new QPushButton(QStringLiteral("&Back to live"), this);
     backToLive_->setObjectName(QStringLiteral("backToLiveButton"));
     for (QWidget* w : std::initializer_list<QWidget*>{playPause_, speed_, position_, time_, alerts_,
                                                       backToLive_}) {

@@ -15,6 +15,7 @@
 #include "main_window_harness.h"
 #include "recorder/qt/replay_session.h"
 #include "recorder/qt/replay_strip.h"
+#include "app/command_line.h"
 
 namespace veltra::test {
 namespace {
@@ -136,6 +137,69 @@ TEST_F(DriveReplayTest, BackToLiveAndConnectEndTheReplayAndConnect) {
     send(KaAlert());
     EXPECT_TRUE(showsAlert());
     EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST_F(DriveReplayTest, KeysPlayPauseAndSeekTenSecondsOrToEitherEnd) {
+    load();
+    ASSERT_TRUE(form->drives().startReplay(writeDrive()));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const std::uint64_t end = session()->drive().size();
+    ASSERT_EQ(end / kBytesPerSecond, 25u);
+    auto key = [&](Qt::Key k) { QTest::keyClick(form.get(), k); };
+
+    ASSERT_TRUE(session()->playing());
+    key(Qt::Key_Space);
+    EXPECT_FALSE(session()->playing());
+    key(Qt::Key_Home);
+    EXPECT_EQ(session()->position(), 0u);
+    key(Qt::Key_Right);
+    EXPECT_EQ(session()->position(), 10 * kBytesPerSecond);
+    EXPECT_EQ(timeShown(), QStringLiteral("14:00:10"));
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    EXPECT_EQ(session()->position(), end);
+    key(Qt::Key_Left);
+    EXPECT_EQ(session()->position(), end - 10 * kBytesPerSecond);
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    EXPECT_EQ(session()->position(), 0u);
+    key(Qt::Key_End);
+    EXPECT_EQ(session()->position(), end);
+    EXPECT_EQ(timeShown(), QStringLiteral("14:00:25"));
+    key(Qt::Key_Space);
+    EXPECT_TRUE(session()->playing());
+    // Even with a control of the strip focused, the keys are the replay's.
+    child<QToolButton>("playPauseButton")->setFocus();
+    key(Qt::Key_Space);
+    EXPECT_FALSE(session()->playing());
+
+    // Live again, the keys are the window's as before: nothing replays.
+    child<QPushButton>("backToLiveButton")->click();
+    ASSERT_EQ(session(), nullptr);
+    key(Qt::Key_Space);
+    key(Qt::Key_End);
+    EXPECT_EQ(session(), nullptr);
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+// --help (and the manual page made from it) names the speeds --speed takes:
+// the strip's.
+TEST_F(DriveReplayTest, TheHelpNamesTheSpeedsTheStripOffers) {
+    load();
+    auto* speed = child<QComboBox>("speedBox");
+    QStringList speeds;
+    for (int i = 0; i < speed->count(); ++i) {
+        speeds << QString::number(speed->itemData(i).toInt());
+    }
+    ASSERT_GE(speeds.size(), 2);
+    const QString last = speeds.takeLast();
+    const QString named = speeds.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+    const QString help = QString::fromStdString(ProgramHelpText());
+    const qsizetype option = help.indexOf(QStringLiteral("--speed N"));
+    ASSERT_GE(option, 0);
+    EXPECT_TRUE(help.mid(option, help.indexOf(QLatin1Char('\n'), option) - option).contains(named))
+        << "--help does not name " << named.toStdString();
 }
 
 TEST_F(DriveReplayTest, AMutePendingFromALiveAlertNeverGoesOutDuringAReplay) {

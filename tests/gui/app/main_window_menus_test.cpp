@@ -7,7 +7,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 
 #include "app/qt/readme_window.h"
 #include "app/qt/tray.h"
@@ -58,7 +61,7 @@ TEST_F(MainWindowTest, MenuTreeHasEveryCaptionAndNameInOrder) {
         "  exitAction &Exit",
         // The drive recorder's items follow every existing one.
         "  replaySeparator -",
-        "  replayDriveAction Replay Drive...",
+        "  replayDriveAction &Replay Drive...",
         "optionsMenu &Options",
         "  portAction &Port...",
         "  settingsAction &Settings...",
@@ -68,7 +71,7 @@ TEST_F(MainWindowTest, MenuTreeHasEveryCaptionAndNameInOrder) {
         "  hiddenTestAction test hidden",
         "  readMeAction &ReadMe...",
         "  aboutAction &About...",
-        "  linkStatusAction Link Status...",
+        "  linkStatusAction &Link Status...",
         "popupMenu &Popup",
         "  popupConnectAction &Connect",
         "  popupDisconnectAction &Disconnect",
@@ -82,17 +85,78 @@ TEST_F(MainWindowTest, MenuTreeHasEveryCaptionAndNameInOrder) {
         "  popupHelpMenu &Help",
         "    popupReadMeAction &ReadMe",
         "    popupAboutAction &About",
-        "    popLinkStatusAction Link Status...",
+        "    popLinkStatusAction &Link Status...",
         "  popupExitSeparator -",
         "  popupExitAction &Exit",
         "  popReplaySeparator -",
-        "  popReplayDriveAction Replay Drive...",
+        "  popReplayDriveAction &Replay Drive...",
     };
     EXPECT_EQ(AllActions(*form).join('\n').toStdString(), expected.join('\n').toStdString());
     // Nothing carries a shortcut key or starts out checked.
     for (const QAction* a : form->findChildren<QAction*>()) {
         EXPECT_TRUE(a->shortcut().isEmpty()) << a->objectName().toStdString();
         EXPECT_FALSE(a->isChecked()) << a->objectName().toStdString();
+    }
+}
+
+// Every item shown in a menu has an access key, and no two in one menu share
+// one: Alt and a letter, then the item's letter, reach each of them.
+TEST_F(MainWindowTest, EveryMenuItemHasAnAccessKeyOfItsOwnWithinItsMenu) {
+    load();
+    QList<QMenu*> menus = {form->menus().popupMenu};
+    for (const QAction* a : form->menuBar()->actions()) {
+        menus << a->menu();
+    }
+    for (qsizetype i = 0; i < menus.size(); ++i) {
+        QMenu* menu = menus[i];
+        QStringList keys;
+        for (const QAction* a : menu->actions()) {
+            if (a->isSeparator() || !a->isVisible()) {
+                continue;
+            }
+            if (a->menu() != nullptr) {
+                menus << a->menu();
+            }
+            const QKeySequence key = QKeySequence::mnemonic(a->text());
+            EXPECT_FALSE(key.isEmpty()) << a->text().toStdString() << " has no access key";
+            if (!key.isEmpty()) {
+                EXPECT_FALSE(keys.contains(key.toString()))
+                    << a->text().toStdString() << " shares " << key.toString().toStdString();
+                keys << key.toString();
+            }
+        }
+    }
+}
+
+// The read-me the program ships tells of every command its menus and the
+// replay strip offer (but the ones that explain themselves), as "Menu > Item".
+TEST_F(MainWindowTest, TheShippedReadmeTellsOfEveryCommand) {
+    load();
+    // The build puts it beside the programs, as the program finds it.
+    QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/readme.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // Words broken across lines read as one line.
+    const QString readme =
+        QString::fromUtf8(file.readAll()).simplified().remove(QStringLiteral(" > "));
+    auto caption = [](const QString& text) { return QString(text).remove(QLatin1Char('&')); };
+    const QStringList selfExplaining = {"Exit", "About...", "About", "ReadMe...", "ReadMe"};
+    for (QMenu* menu :
+         {form->menus().fileMenu, form->menus().optionsMenu, form->menus().helpMenu}) {
+        for (const QAction* a : menu->actions()) {
+            const QString item = caption(a->text());
+            if (a->isSeparator() || !a->isVisible() || selfExplaining.contains(item)) {
+                continue;
+            }
+            const QString path = caption(menu->title()) + item;
+            EXPECT_TRUE(readme.contains(path)) << path.toStdString();
+        }
+    }
+    for (const char* name : {"alertsButton", "backToLiveButton"}) {
+        const QString text = caption(child<QPushButton>(name)->text());
+        EXPECT_TRUE(readme.contains(text)) << text.toStdString();
+    }
+    for (const char* words : {"Record drives", "Link Status", "Export...", "Space", "Home"}) {
+        EXPECT_TRUE(readme.contains(QLatin1String(words))) << words;
     }
 }
 
@@ -205,6 +269,55 @@ TEST_F(MainWindowTest, ReadMeOpensTheFileBesideTheProgramOnlyWhenItIsThere) {
     form->menus().popupReadMeAction->trigger();
     const QString path = dir.path() + QStringLiteral("/readme.txt");
     EXPECT_EQ(opened, (std::vector<QString>{path, path}));
+}
+
+// The read-me's own window: every line readable without scrolling sideways,
+// the long ones wrapped, and the window as large as the text needs.
+TEST_F(MainWindowTest, TheReadMeWindowWrapsLongLinesAndFitsItsText) {
+    load();
+    viewerOpens = false;
+    auto open = [&](const QByteArray& content) {
+        QFile readme(dir.filePath(QStringLiteral("readme.txt")));
+        EXPECT_TRUE(readme.open(QIODevice::WriteOnly));
+        readme.write(content);
+        readme.close();
+        if (auto* old = form->findChild<ReadmeWindow*>()) {
+            delete old;
+        }
+        form->menus().readMeAction->trigger();
+        auto* window = form->findChild<ReadmeWindow*>();
+        EXPECT_NE(window, nullptr);
+        QCoreApplication::processEvents();
+        return window;
+    };
+
+    // A read-me as the program ships it: 79 columns, 89 lines.
+    QByteArray shipped;
+    for (int i = 0; i < 89; ++i) {
+        shipped += QByteArray(i % 3 == 0 ? 79 : 40, 'a' + char(i % 26)) + '\n';
+    }
+    ReadmeWindow* window = open(shipped);
+    ASSERT_NE(window, nullptr);
+    auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("readmeText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->horizontalScrollBar()->isVisible());
+    // Wide enough that none of its lines wraps.
+    for (QTextBlock b = text->document()->begin(); b.isValid(); b = b.next()) {
+        ASSERT_LE(b.layout()->lineCount(), 1) << "line " << b.blockNumber() << " wraps";
+    }
+    const QSize shippedSize = window->size();
+
+    // One line far wider than the screen: wrapped, not cut off.
+    const QByteArray words = QByteArray("lorem ipsum ").repeated(60);
+    window = open("short\n" + words + "\n");
+    text = window->findChild<QPlainTextEdit*>(QStringLiteral("readmeText"));
+    EXPECT_FALSE(text->horizontalScrollBar()->isVisible());
+    EXPECT_GT(text->document()->findBlockByNumber(1).layout()->lineCount(), 1);
+    EXPECT_LE(window->frameGeometry().width(), window->screen()->availableGeometry().width());
+    // A few short lines: a small window.
+    window = open("Cannot open the port.\nTry again.\n");
+    EXPECT_LT(window->width(), shippedSize.width());
+    EXPECT_LT(window->height(), shippedSize.height());
 }
 
 TEST_F(MainWindowTest, WithoutAViewerTheReadMeOpensInAReadOnlyWindowOfItsOwn) {

@@ -99,8 +99,19 @@ TEST_F(SaveOnPty, TheFrameAfterASaveIsLoggedAtOnceAndTheCloseAsksWithoutLoggingA
         const DisplayState dark;
         write(dark);
         write(dark);
+        // A pty hands what the master wrote to the slave's queue a moment
+        // later, on a kernel worker: an empty queue right after the write
+        // proves nothing. The line counts as read once its queue has stayed
+        // empty for a while.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!lineDrained() && std::chrono::steady_clock::now() < deadline) {
+        auto emptySince = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() < deadline) {
+            const auto now = std::chrono::steady_clock::now();
+            if (!lineDrained()) {
+                emptySince = now;
+            } else if (now - emptySince > std::chrono::milliseconds(200)) {
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     };

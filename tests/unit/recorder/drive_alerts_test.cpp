@@ -103,7 +103,7 @@ TEST(DriveAlerts, FourPassesGiveFourAlertsInOrderWithTheirDetails) {
     const auto alerts = FindAlerts(index);
     ASSERT_EQ(alerts.size(), 4u);
     const DriveStart start{2024, 5, 1, 14, 0, 0, 0};
-    const auto rows = DescribeAlerts(alerts, start);
+    const auto rows = DescribeAlerts(alerts, start, index.size());
     EXPECT_EQ(rows[0].bands, "X");
     EXPECT_EQ(rows[1].bands, "K");
     EXPECT_EQ(rows[2].bands, "Ka");
@@ -117,6 +117,7 @@ TEST(DriveAlerts, FourPassesGiveFourAlertsInOrderWithTheirDetails) {
     EXPECT_EQ(alerts[0].endAt - alerts[0].startAt, 36u * 25);
     EXPECT_EQ(rows[0].duration, "1.2");
     EXPECT_EQ(rows[0].start, "14:00:01");
+    EXPECT_EQ(rows[0].startStamp, "2024-05-01T14:00:01");
     EXPECT_TRUE(alerts[3].ended);
     EXPECT_EQ(SeekBefore(alerts[1]), alerts[1].startAt - 720);
     EXPECT_EQ(SeekBefore(alerts[0]), 56u);
@@ -129,7 +130,7 @@ TEST(DriveAlerts, AnAlertStillOnAtTheEndLastsToTheEnd) {
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_FALSE(alerts[0].ended);
     EXPECT_EQ(alerts[0].endAt, stream.size());
-    EXPECT_EQ(DescribeAlert(alerts[0], std::nullopt).bands, "K Ka");
+    EXPECT_EQ(DescribeAlert(alerts[0], std::nullopt, false).bands, "K Ka");
 }
 
 TEST(DriveAlerts, BadRecordingsGiveEmptyLists) {
@@ -156,18 +157,62 @@ TEST(DriveAlerts, BadRecordingsGiveEmptyLists) {
 }
 
 TEST(DriveAlerts, TableAndCsvCarryTheSameRows) {
-    const std::vector<AlertRow> rows = {{"14:00:01", "1.2", "X", 3, "front rear"},
-                                        {"14:05:00", "12.0", "K Ka", 5, ""}};
+    const std::vector<AlertRow> rows = {
+        {"14:00:01", "2024-05-01T14:00:01", "1.2", "X", 3, "front rear"},
+        {"14:05:00", "2024-05-01T14:05:00", "12.0", "K Ka", 5, ""}};
     EXPECT_EQ(AlertCsv(rows),
               "Start,Duration (s),Bands,Peak dots,Arrows\r\n"
-              "14:00:01,1.2,X,3,front rear\r\n"
-              "14:05:00,12.0,K Ka,5,\r\n");
+              "2024-05-01T14:00:01,1.2,X,3,front rear\r\n"
+              "2024-05-01T14:05:00,12.0,K Ka,5,\r\n");
     const std::string table = AlertTable(rows);
     EXPECT_NE(table.find("14:00:01       1.2 s  X                 3  front rear\n"),
               std::string::npos)
         << table;
     EXPECT_NE(table.find("14:05:00      12.0 s  K Ka              5  -\n"), std::string::npos)
         << table;
+}
+
+TEST(DriveAlerts, ADriveAcrossMidnightListsItsDatesAndTheCsvAlwaysDoes) {
+    Bytes stream;
+    const DisplayState idle;
+    Hold(stream, idle, 200);
+    Hold(stream, Alert({kK}, 2, true, false), 40);  // from 6.98 s
+    Hold(stream, idle, 300);
+    Hold(stream, Alert({kKa}, 3, true, false), 40);  // from 18.79 s
+    Hold(stream, idle, 10);
+    const DriveIndex index(stream);
+    const auto alerts = FindAlerts(index);
+    ASSERT_EQ(alerts.size(), 2u);
+    ASSERT_EQ((index.size() - 1) / kBytesPerSecond, 20u);  // the last byte's second
+
+    // The last day of February in a leap year: the date moves on to March.
+    const DriveStart late{2024, 2, 29, 23, 59, 47, 0};
+    auto rows = DescribeAlerts(alerts, late, index.size());
+    EXPECT_EQ(rows[0].start, "2024-02-29 23:59:53");
+    EXPECT_EQ(rows[1].start, "2024-03-01 00:00:05");
+    EXPECT_EQ(rows[0].startStamp, "2024-02-29T23:59:53");
+    EXPECT_EQ(rows[1].startStamp, "2024-03-01T00:00:05");
+    const std::string table = AlertTable(rows);
+    EXPECT_NE(table.find("\n2024-03-01 00:00:05       1.3 s  Ka"), std::string::npos) << table;
+    EXPECT_NE(AlertCsv(rows).find("\r\n2024-03-01T00:00:05,1.3,Ka,3,front\r\n"), std::string::npos);
+
+    // Within one day the list keeps to the time; the CSV still has the date.
+    rows = DescribeAlerts(alerts, DriveStart{2023, 12, 31, 20, 0, 0, 0}, index.size());
+    EXPECT_EQ(rows[1].start, "20:00:18");
+    EXPECT_EQ(rows[1].startStamp, "2023-12-31T20:00:18");
+    // A drive whose last byte comes in the day's last second is within the
+    // day; one a second later is not, though both alerts came before midnight.
+    EXPECT_EQ(
+        DescribeAlerts(alerts, DriveStart{2023, 12, 31, 23, 59, 39, 0}, index.size())[1].start,
+        "23:59:57");
+    EXPECT_EQ(
+        DescribeAlerts(alerts, DriveStart{2023, 12, 31, 23, 59, 40, 0}, index.size())[1].start,
+        "2023-12-31 23:59:58");
+
+    // Without a start there is no date to give, in either.
+    rows = DescribeAlerts(alerts, std::nullopt, index.size());
+    EXPECT_EQ(rows[1].start, "+0:00:18");
+    EXPECT_EQ(rows[1].startStamp, "+0:00:18");
 }
 
 }  // namespace

@@ -109,16 +109,21 @@ TEST_F(CommandLine, AlertsListsEachAlertOfARecordingAsTableOrCsv) {
     veltra::test::Append(drive, Held(idle, 3));
     const fs::path file = Write("2024-05-01_23-59-40.vsdrive", drive);
     ASSERT_EQ(Run("--alerts " + file.string()), 0) << err;
+    // Across midnight: the times alone would read as earlier than the start.
     EXPECT_EQ(out,
-              "Start       Duration  Bands          Peak  Arrows\n"
-              "00:00:05       5.0 s  X                 2  front\n"
-              "00:00:12       1.0 s  Laser             8  -\n");
+              "Start                  Duration  Bands          Peak  Arrows\n"
+              "2024-05-02 00:00:05       5.0 s  X                 2  front\n"
+              "2024-05-02 00:00:12       1.0 s  Laser             8  -\n");
     EXPECT_EQ(err, "");
     ASSERT_EQ(Run("--alerts --csv " + file.string()), 0) << err;
     EXPECT_EQ(out,
               "Start,Duration (s),Bands,Peak dots,Arrows\r\n"
-              "00:00:05,5.0,X,2,front\r\n"
-              "00:00:12,1.0,Laser,8,\r\n");
+              "2024-05-02T00:00:05,5.0,X,2,front\r\n"
+              "2024-05-02T00:00:12,1.0,Laser,8,\r\n");
+    // Within a day, the table keeps to the time of day.
+    const fs::path noon = Write("2024-05-01_12-00-00.vsdrive", drive);
+    ASSERT_EQ(Run("--alerts " + noon.string()), 0) << err;
+    EXPECT_NE(out.find("\n12:00:25       5.0 s  X "), std::string::npos) << out;
     // Renamed: times into the drive instead.
     const fs::path renamed = Write("mine.bin", drive);
     ASSERT_EQ(Run("--alerts " + renamed.string()), 0) << err;
