@@ -56,6 +56,9 @@ void MainWindow::buildPlatform(MainWindowPlatform& p) {
             return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
         };
     }
+    if (!p.windowSystem) {
+        p.windowSystem = WindowSystem::Current();
+    }
     if (p.programDir.isEmpty()) {
         p.programDir = QCoreApplication::applicationDirPath();
     }

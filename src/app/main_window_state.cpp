@@ -1,9 +1,11 @@
 #include "app/main_window.h"
 
 #include <QTimer>
+#include <QWindow>
 
 #include "app/drive_feature.h"
 #include "app/main_window_constants.h"
+#include "app/tray.h"
 #include "app/tray_host_watch.h"
 #include "shell/qt/border.h"
 #include "shell/qt/face_widget.h"
@@ -18,7 +20,10 @@ bool MainWindow::trayAvailable() const {
     return trayHostWatch_->available();
 }
 
-void MainWindow::onTrayHostChanged(bool available) {
+void MainWindow::onTrayHostChanged() {
+    const bool available = trayAvailable();
+    // The icon goes to a host that has just come, or has replaced another.
+    tray_->onHostChanged(trayHostWatch_->kind());
     // Off the taskbar only while the icon has a notification area to live
     // in; otherwise a minimised window could be reached by nothing.
     if (isVisible()) {
@@ -50,6 +55,10 @@ void MainWindow::onWindowResized() {
         if (trayAvailable() && isVisible()) {
             hiddenByMinimise_ = true;
             QWidget::hide();
+        } else if (!windowSystem().reportsMinimised) {
+            // Minimised by the compositor's own button: the window system
+            // will say it is not, at once.
+            minimisedUnseen_ = true;
         }
         return;
     }
@@ -89,7 +98,7 @@ double MainWindow::twipsHeight() const {
 }
 
 WindowState MainWindow::windowState() const {
-    if (isMinimized() || hiddenByMinimise_) {
+    if (isMinimized() || hiddenByMinimise_ || minimisedUnseen_) {
         return WindowState::Minimised;
     }
     if (isMaximized()) {
@@ -101,6 +110,10 @@ WindowState MainWindow::windowState() const {
 void MainWindow::setWindowState(WindowState state) {
     switch (state) {
         case WindowState::Minimised:
+            if (!windowSystem().reportsMinimised) {
+                minimiseUnseen();
+                break;
+            }
             QWidget::setWindowState((QWidget::windowState() & ~Qt::WindowMaximized) |
                                     Qt::WindowMinimized);
             // Some window managers answer asynchronously; hide now all the same.
@@ -108,6 +121,13 @@ void MainWindow::setWindowState(WindowState state) {
             break;
         case WindowState::Normal:
             hiddenByMinimise_ = false;
+            if (minimisedUnseen_) {
+                // A compositor has no request to restore a minimised window,
+                // but one that is unmapped and mapped again comes back in
+                // front (show() follows).
+                minimisedUnseen_ = false;
+                QWidget::hide();
+            }
             QWidget::setWindowState(QWidget::windowState() &
                                     ~(Qt::WindowMinimized | Qt::WindowMaximized));
             break;
@@ -116,17 +136,41 @@ void MainWindow::setWindowState(WindowState state) {
     }
 }
 
+void MainWindow::minimiseUnseen() {
+    if (trayAvailable() && isVisible()) {
+        // The icon is the way back, as on X11.
+        hiddenByMinimise_ = true;
+        QWidget::hide();
+    } else {
+        // The compositor minimises the window, and will not say so: the
+        // program keeps the state itself, so that an alert brings it back.
+        minimisedUnseen_ = true;
+        QWidget::setWindowState(QWidget::windowState() | Qt::WindowMinimized);
+    }
+    updateRepeatsQuiet();
+}
+
 void MainWindow::bringToFront() {
     raise();
     activateWindow();
 }
 
 void MainWindow::show() {
+    const bool returning = !isVisible() || minimisedUnseen_;
+    if (minimisedUnseen_) {
+        minimisedUnseen_ = false;
+        QWidget::hide();
+    }
     hiddenByMinimise_ = false;
     if (QWidget::windowState() & Qt::WindowMinimized) {
         QWidget::setWindowState(QWidget::windowState() & ~Qt::WindowMinimized);
     }
     QWidget::show();
+    if (returning && !windowSystem().reportsMinimised && windowHandle() != nullptr) {
+        // Mapped anew; a compositor raises and focuses a window only when
+        // asked through its activation protocol (xdg-activation).
+        windowHandle()->requestActivate();
+    }
 }
 
 void MainWindow::restoreFromTray() {
@@ -144,6 +188,11 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && minimisedUnseen_) {
+        // The user brought the window back from the compositor's own list.
+        minimisedUnseen_ = false;
+        updateRepeatsQuiet();
+    }
     if (event->type() == QEvent::WindowStateChange) {
         onWindowResized();
         // Minimised in an alert: the next frame, repeat or not, must come at
