@@ -47,18 +47,6 @@ DisplaySetting ReadDisplaySetting(std::span<const std::string_view> args, const 
     return s;
 }
 
-bool NeedsX11(const DisplaySetting& setting) {
-    if (setting.platform) {
-        // Qt tries a ";"-separated list in order; the first one decides
-        // what the user meant.
-        const std::string_view first =
-            std::string_view(*setting.platform).substr(0, setting.platform->find(';'));
-        return first.starts_with("xcb");
-    }
-    // Without a choice Qt takes Wayland in a Wayland session, else X11.
-    return !setting.waylandSession;
-}
-
 DisplayPlan PlanDisplay(const DisplaySetting& setting, const std::function<bool()>& x11Answers,
                         const std::function<bool()>& waylandAnswers) {
     DisplayPlan plan;

@@ -1,7 +1,7 @@
 #pragma once
-// Decides, before any window system is touched, whether the program must
-// first make sure it can reach an X server. Qt aborts the whole process when
-// its platform plugin cannot connect, with a message about reinstalling; the
+// Decides, before any window system is touched, which one the program runs
+// on and whether it can be reached. Qt aborts the whole process when its
+// platform plugin cannot connect, with a message about reinstalling; the
 // program checks first so that the user learns what is really wrong.
 
 #include <functional>
@@ -22,10 +22,6 @@ struct DisplaySetting {
 DisplaySetting ReadDisplaySetting(std::span<const std::string_view> args, const char* qpaPlatform,
                                   const char* display, const char* waylandDisplay,
                                   const char* sessionType);
-
-// True when Qt will connect to an X server, so the program must check that
-// one answers. Other platforms (offscreen, Wayland, VNC...) are left to Qt.
-bool NeedsX11(const DisplaySetting& setting);
 
 // Where the program opens its windows, decided before Qt is started.
 struct DisplayPlan {
