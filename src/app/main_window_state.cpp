@@ -16,6 +16,30 @@ namespace veltra {
 
 using namespace main_window;
 
+namespace {
+
+// Runs `then` once, soon after `window` is first shown on the screen.
+class WhenExposed : public QObject {
+public:
+    WhenExposed(QWindow* window, std::function<void()> then)
+        : QObject(window), then_(std::move(then)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            // After the first frame has gone out, not before.
+            QTimer::singleShot(0, watched, then_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
+
+}  // namespace
+
 bool MainWindow::trayAvailable() const {
     return trayHostWatch_->available();
 }
@@ -145,7 +169,18 @@ void MainWindow::minimiseUnseen() {
         // The compositor minimises the window, and will not say so: the
         // program keeps the state itself, so that an alert brings it back.
         minimisedUnseen_ = true;
-        QWidget::setWindowState(QWidget::windowState() | Qt::WindowMinimized);
+        auto minimise = [this] {
+            if (minimisedUnseen_) {
+                QWidget::setWindowState(QWidget::windowState() | Qt::WindowMinimized);
+            }
+        };
+        // A compositor minimises only a window it has on the screen; at
+        // start-up ("AutoMinimize") the first frame is still to come.
+        if (windowHandle() != nullptr && !windowHandle()->isExposed()) {
+            new WhenExposed(windowHandle(), minimise);
+        } else {
+            minimise();
+        }
     }
     updateRepeatsQuiet();
 }
