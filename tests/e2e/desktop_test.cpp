@@ -216,16 +216,24 @@ TEST_F(Wayland, NativelyTheStoredPositionIsKept) {
     EXPECT_TRUE(program_.setting("Width").has_value());
 }
 
-TEST_F(Wayland, NativelyAnAutoMinimisedWindowComesBackForAnAlert) {
+TEST_F(Wayland, NativelyAWindowThatHidItselfComesBackForAnAlert) {
     DetectorPty pty;
     pty.feed(Frame(false));
     Program program(pty.device());
     program.setSetting("AutoConnect", "1");
     program.setSetting("AutoMute", "0");
-    program.setSetting("AutoMinimize", "1");
+    program.setSetting("AutoHide", "1");
+    program.setSetting("AutoHideTime", "1");
     program.launch({}, "-platform wayland");
+    ASSERT_TRUE(WaitUntil([&] { return OnScreen(program); }));
     ASSERT_TRUE(WaitUntil([&] { return program.holdsOpen(pty.device()); }));
+    // An alert that ends: a second later the window minimises itself.
+    pty.feed(Frame(true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pty.feed(Frame(false));
     ASSERT_TRUE(WaitUntil([&] { return !OnScreen(program); }));
+    // The compositor never tells the program it is minimised; the next
+    // alert must bring it back all the same.
     pty.feed(Frame(true));
     EXPECT_TRUE(WaitUntil([&] { return OnScreen(program); }));
 }
