@@ -214,6 +214,7 @@ private:
     // state: the program keeps it itself until the window is brought back
     // or becomes active again.
     bool minimisedUnseen_ = false;
+    bool unfocusedSinceMinimise_ = false;
     bool inResize_ = false;
     QPoint dragOffset_;
     bool dragByHand_ = false;

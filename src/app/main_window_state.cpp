@@ -169,17 +169,21 @@ void MainWindow::minimiseUnseen() {
         // The compositor minimises the window, and will not say so: the
         // program keeps the state itself, so that an alert brings it back.
         minimisedUnseen_ = true;
-        auto minimise = [this] {
+        // Only an activation after the window has lost the focus to the
+        // minimising means the user brought it back.
+        auto minimise = [this](bool unfocused) {
             if (minimisedUnseen_) {
+                unfocusedSinceMinimise_ = unfocused;
                 QWidget::setWindowState(QWidget::windowState() | Qt::WindowMinimized);
             }
         };
         // A compositor minimises only a window it has on the screen; at
-        // start-up ("AutoMinimize") the first frame is still to come.
+        // start-up ("AutoMinimize") the first frame is still to come, and
+        // the focus a new window is given may follow the request.
         if (windowHandle() != nullptr && !windowHandle()->isExposed()) {
-            new WhenExposed(windowHandle(), minimise);
+            new WhenExposed(windowHandle(), [minimise] { minimise(false); });
         } else {
-            minimise();
+            minimise(!isActiveWindow());
         }
     }
     updateRepeatsQuiet();
@@ -223,10 +227,14 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && minimisedUnseen_) {
-        // The user brought the window back from the compositor's own list.
-        minimisedUnseen_ = false;
-        updateRepeatsQuiet();
+    if (event->type() == QEvent::ActivationChange && minimisedUnseen_) {
+        if (!isActiveWindow()) {
+            unfocusedSinceMinimise_ = true;
+        } else if (unfocusedSinceMinimise_) {
+            // The user brought the window back from the compositor's list.
+            minimisedUnseen_ = false;
+            updateRepeatsQuiet();
+        }
     }
     if (event->type() == QEvent::WindowStateChange) {
         onWindowResized();

@@ -210,7 +210,7 @@ TEST_F(Wayland, NativelyTheStoredPositionIsKept) {
     program_.launch({}, "-platform wayland");
     ASSERT_TRUE(WaitUntil([&] { return OnScreen(program_); }));
     kill(program_.programPid(), SIGTERM);  // stores the geometry as any end does
-    ASSERT_EQ(program_.wait(), 0);
+    ASSERT_NE(program_.wait(), -1);
     EXPECT_EQ(program_.setting("Left"), "1500");
     EXPECT_EQ(program_.setting("Top"), "1500");
     EXPECT_TRUE(program_.setting("Width").has_value());

@@ -69,13 +69,19 @@ TEST_F(MainWindowDesktopTest, WithATrayHostAMinimisedWaylandWindowHidesAndAnAler
 TEST_F(MainWindowDesktopTest, AWindowTheUserBroughtBackIsNoLongerTakenForMinimised) {
     windowSystem = kWayland;
     load();
+    QApplication::setActiveWindow(form.get());  // focused, as a new window is
     form->setWindowState(WindowState::Minimised);
     CompositorReportsNormal(*form);
-    // Restored from the compositor's own window list: it gets the focus.
+    // An activation that comes before the compositor has minimised the
+    // window and taken its focus (a new window's, at start-up) is not the
+    // user's.
     QEvent activation(QEvent::ActivationChange);
-    form->activateWindow();
-    QApplication::setActiveWindow(form.get());
     QCoreApplication::sendEvent(form.get(), &activation);
+    EXPECT_EQ(form->windowState(), WindowState::Minimised);
+    QApplication::setActiveWindow(nullptr);  // minimised: the focus goes
+    EXPECT_EQ(form->windowState(), WindowState::Minimised);
+    // Restored from the compositor's own window list: the focus comes back.
+    QApplication::setActiveWindow(form.get());
     EXPECT_EQ(form->windowState(), WindowState::Normal);
 }
 
