@@ -224,12 +224,15 @@ TEST_F(Wayland, NativelyAWindowThatHidItselfComesBackForAnAlert) {
     program.setSetting("AutoMute", "0");
     program.setSetting("AutoHide", "1");
     program.setSetting("AutoHideTime", "1");
+    program.setSetting("LogData", "True");
     program.launch({}, "-platform wayland");
     ASSERT_TRUE(WaitUntil([&] { return OnScreen(program); }));
     ASSERT_TRUE(WaitUntil([&] { return program.holdsOpen(pty.device()); }));
-    // An alert that ends: a second later the window minimises itself.
+    // An alert that ends (its line in the log says it was seen): a second
+    // later the window minimises itself.
     pty.feed(Frame(true));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(
+        WaitUntil([&] { return ReadAll(program.programDir() / "temp.log").find("Ka") != npos; }));
     pty.feed(Frame(false));
     ASSERT_TRUE(WaitUntil([&] { return !OnScreen(program); }));
     // The compositor never tells the program it is minimised; the next
