@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
@@ -122,6 +123,29 @@ TEST_F(StatusNotifier, AHostThatComesAfterTheProgramGetsTheIcon) {
     NotifierHost host;
     ASSERT_TRUE(host.up());
     EXPECT_TRUE(WaitUntil([] { return !NotifierHost::items().empty(); }));
+}
+
+TEST_F(StatusNotifier, APanelThatRestartsGetsTheIconAgainAndMeanwhileTheTaskbarHasTheWindow) {
+    auto host = std::make_unique<NotifierHost>();
+    ASSERT_TRUE(host->up());
+    ASSERT_TRUE(program_.start());
+    ASSERT_TRUE(WaitUntil([] { return !NotifierHost::items().empty(); }));
+    Shell("xdotool windowminimize " + program_.window());
+    ASSERT_TRUE(WaitUntil([&] { return !program_.mapped(); }));
+
+    host.reset();
+    // No icon to come back by: an ordinary minimised window again, which
+    // the taskbar shows.
+    EXPECT_TRUE(WaitUntil([&] {
+        return program_.netWmState().find("_NET_WM_STATE_HIDDEN") != npos &&
+               program_.netWmState().find("_NET_WM_STATE_SKIP_TASKBAR") == npos;
+    })) << program_.netWmState();
+
+    host = std::make_unique<NotifierHost>();
+    ASSERT_TRUE(host->up());
+    EXPECT_TRUE(WaitUntil([] { return !NotifierHost::items().empty(); }));
+    // In the notification area again.
+    EXPECT_TRUE(WaitUntil([&] { return !program_.mapped(); }));
 }
 
 TEST_F(StatusNotifier, TheTrayIsNotAskedAgainAndAgain) {
