@@ -2,17 +2,15 @@
 // then loads the main window, which runs the program from then on.
 
 #include <QApplication>
-#include <cstdlib>
 #include <iostream>
 #include <string_view>
 #include <vector>
 
+#include "app/qt/display_startup.h"
 #include "app/qt/frame_timings.h"
 #include "app/qt/main_window.h"
 #include "app/qt/shutdown_signals.h"
 #include "app/command_line.h"
-#include "window/display_choice.h"
-#include "window/qt/x11_display_probe.h"
 #include "app/version.h"
 
 int main(int argc, char** argv) {
@@ -27,12 +25,15 @@ int main(int argc, char** argv) {
         case veltra::CommandLineAction::Run:
             break;
     }
-    const veltra::DisplaySetting display =
-        veltra::ReadDisplaySetting(args, std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
-                                   std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"));
-    if (veltra::NeedsX11(display) && !veltra::X11DisplayAnswers(display.x11Display)) {
+    const veltra::DisplayPlan display = veltra::PlanDisplayForThisSession(args);
+    if (!display.reachable) {
         std::cerr << veltra::kNoDisplayMessage << '\n';
         return 2;
+    }
+    // The platform chosen for the user goes to Qt alone, not to programs
+    // started later (a viewer for the read-me).
+    if (display.platform) {
+        qputenv("QT_QPA_PLATFORM", display.platform->c_str());
     }
 
     // A changed frame repaints a few small elements of the face. Put through
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (!sharedMemoryChosen) {
         qunsetenv("QT_XCB_NO_MITSHM");
+    }
+    if (display.platform) {
+        qunsetenv("QT_QPA_PLATFORM");
     }
     QApplication::setOrganizationName(QStringLiteral("Veltrascope"));
     QApplication::setApplicationName(QStringLiteral("Veltrascope"));

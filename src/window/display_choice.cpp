@@ -1,5 +1,7 @@
 #include "window/display_choice.h"
 
+#include <algorithm>
+
 namespace veltra {
 
 namespace {
@@ -45,16 +47,39 @@ DisplaySetting ReadDisplaySetting(std::span<const std::string_view> args, const 
     return s;
 }
 
-bool NeedsX11(const DisplaySetting& setting) {
+DisplayPlan PlanDisplay(const DisplaySetting& setting, const std::function<bool()>& x11Answers,
+                        const std::function<bool()>& waylandAnswers) {
+    DisplayPlan plan;
     if (setting.platform) {
-        // Qt tries a ";"-separated list in order; the first one decides
-        // what the user meant.
-        const std::string_view first =
-            std::string_view(*setting.platform).substr(0, setting.platform->find(';'));
-        return first.starts_with("xcb");
+        // Qt tries a ";"-separated list in order and takes the first that
+        // starts; only a list of nothing but unreachable display servers is
+        // known to fail.
+        std::string_view rest = *setting.platform;
+        while (!rest.empty()) {
+            const std::string_view name = rest.substr(0, rest.find(';'));
+            rest.remove_prefix(std::min(rest.size(), name.size() + 1));
+            const bool answers = name.starts_with("xcb")       ? x11Answers()
+                                 : name.starts_with("wayland") ? waylandAnswers()
+                                                               : true;
+            if (answers) {
+                return plan;
+            }
+        }
+        plan.reachable = false;
+        return plan;
     }
-    // Without a choice Qt takes Wayland in a Wayland session, else X11.
-    return !setting.waylandSession;
+    if (!setting.waylandSession) {
+        plan.reachable = x11Answers();
+        return plan;
+    }
+    if (setting.x11Display && x11Answers()) {
+        plan.platform = "xcb";
+    } else if (waylandAnswers()) {
+        plan.platform = "wayland";
+    } else {
+        plan.reachable = false;
+    }
+    return plan;
 }
 
 }  // namespace veltra

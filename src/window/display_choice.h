@@ -1,9 +1,10 @@
 #pragma once
-// Decides, before any window system is touched, whether the program must
-// first make sure it can reach an X server. Qt aborts the whole process when
-// its platform plugin cannot connect, with a message about reinstalling; the
+// Decides, before any window system is touched, which one the program runs
+// on and whether it can be reached. Qt aborts the whole process when its
+// platform plugin cannot connect, with a message about reinstalling; the
 // program checks first so that the user learns what is really wrong.
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,9 +23,19 @@ DisplaySetting ReadDisplaySetting(std::span<const std::string_view> args, const 
                                   const char* display, const char* waylandDisplay,
                                   const char* sessionType);
 
-// True when Qt will connect to an X server, so the program must check that
-// one answers. Other platforms (offscreen, Wayland, VNC...) are left to Qt.
-bool NeedsX11(const DisplaySetting& setting);
+// Where the program opens its windows, decided before Qt is started.
+struct DisplayPlan {
+    bool reachable = true;  // false: no display server answers; say so and end
+    // The platform to hand Qt when the user chose none.
+    std::optional<std::string> platform;
+};
+
+// The program needs what Wayland keeps from clients (a global position,
+// keep-above, a minimised state), so in a Wayland session with an X server
+// (XWayland) it runs on X11, unless the user chose a platform. Natively
+// otherwise. The probes are asked only when the answer matters.
+DisplayPlan PlanDisplay(const DisplaySetting& setting, const std::function<bool()>& x11Answers,
+                        const std::function<bool()>& waylandAnswers);
 
 inline constexpr std::string_view kNoDisplayMessage =
     "cannot connect to a display: set DISPLAY, or run from a desktop session";

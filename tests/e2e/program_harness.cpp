@@ -221,6 +221,15 @@ std::optional<std::string> Program::setting(const std::string& key) const {
 }
 
 bool Program::start(const std::string& wrapper, const std::string& args) {
+    launch(wrapper, args);
+    return WaitUntil([&] {
+        // The first visible top-level window titled "Veltra Scope".
+        window_.clear();
+        return !window().empty();
+    });
+}
+
+void Program::launch(const std::string& wrapper, const std::string& args) {
     const fs::path bin = programDir();
     fs::create_directories(bin);
     fs::copy_file(VELTRA_BINARY, bin / "veltrascope", fs::copy_options::overwrite_existing);
@@ -254,11 +263,6 @@ bool Program::start(const std::string& wrapper, const std::string& args) {
         }
         _exit(127);
     }
-    return WaitUntil([&] {
-        // The first visible top-level window titled "Veltra Scope".
-        window_.clear();
-        return !window().empty();
-    });
 }
 
 pid_t Program::programPid() const {

@@ -67,6 +67,9 @@ public:
     // Starts the binary (optionally under strace) and waits for its window.
     // `args` (shell words) follow the program's name.
     bool start(const std::string& wrapper = {}, const std::string& args = {});
+    // Starts the binary and waits for nothing (a window the X server does
+    // not hold, or none at all).
+    void launch(const std::string& wrapper = {}, const std::string& args = {});
     // Asks the program to close its window the way the window manager's
     // close button does (WM_DELETE_WINDOW).
     bool close();

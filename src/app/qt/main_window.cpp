@@ -115,13 +115,13 @@ void MainWindow::buildParts() {
     connect(face_, &FaceWidget::muteMouseUp, this, [this] { onMuteButtonReleased(); });
     connect(face_, &FaceWidget::minimiseClicked, this, &MainWindow::onMinimiseBoxClicked);
 
-    trayHostWatch_ =
-        new TrayHostWatch(this, [this](bool available) { onTrayHostChanged(available); });
-    tray_ = new Tray(this, Tray::Hooks{
-                               [this] { return windowState() == WindowState::Minimised; },
-                               [this] { restoreFromTray(); },
-                               [this] { popupMenuAtCursor(); },
-                           });
+    trayHostWatch_ = new TrayHostWatch(this, [this] { onTrayHostChanged(); });
+    tray_ = new Tray(this, menus_->popupMenu,
+                     Tray::Hooks{
+                         [this] { return windowState() == WindowState::Minimised; },
+                         [this] { restoreFromTray(); },
+                         [this] { return trayHostWatch_->kind(); },
+                     });
     // The window's own instance of the proportional layout: no aspect ratio
     // of its own (the window keeps that), and small minimum sizes.
     PropertyBag resizeProperties;

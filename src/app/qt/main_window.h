@@ -7,12 +7,14 @@
 #include <QPoint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "alerts/alert_lifecycle.h"
 #include "alerts/log_writer.h"
 #include "alerts/receive_path.h"
 #include "alerts/save_log.h"
 #include "app/qt/main_window_menus.h"
+#include "app/qt/window_system.h"
 #include "link/display_decoder.h"
 #include "link/repeat_watch.h"
 #include "platform/prompt.h"
@@ -54,6 +56,9 @@ struct MainWindowPlatform {
     std::function<bool(const QString& path)> openFile;
     // Where "readme.txt" is looked for; the program's directory by default.
     QString programDir;
+    // What the window system allows; the one the application runs on by
+    // default.
+    std::optional<WindowSystem> windowSystem;
 };
 
 class MainWindow : public QMainWindow, public MainWindowOps {
@@ -117,6 +122,8 @@ public:
     Tray& tray() { return *tray_; }
     QtAutoResize& resizer() { return *autoResize; }
     TopMostOps& topMost();
+    TrayHostWatch& trayHosts() { return *trayHostWatch_; }
+    const WindowSystem& windowSystem() const { return *platform_.windowSystem; }
     std::string& LastLogLine() { return receivePath_->logWriter().LastLogLine; }
     bool unloaded() const { return unloaded_; }
     DriveFeature& drives() { return *drives_; }
@@ -157,7 +164,9 @@ private:
     void popupMenuAtCursor();
     int runDialog(QDialog& dialog);
     bool trayAvailable() const;
-    void onTrayHostChanged(bool available);
+    void onTrayHostChanged();
+    // Minimises where the window system never tells of it (see below).
+    void minimiseUnseen();
 
     MainWindowPlatform platform_;
     // Owned defaults for what the platform did not supply.
@@ -202,6 +211,11 @@ private:
     bool loaded_ = false;
     bool unloaded_ = false;
     bool hiddenByMinimise_ = false;
+    // Minimised by the program where the window system reports no such
+    // state: the program keeps it itself until the window is brought back
+    // or becomes active again.
+    bool minimisedUnseen_ = false;
+    bool unfocusedSinceMinimise_ = false;
     bool inResize_ = false;
     QPoint dragOffset_;
     bool dragByHand_ = false;

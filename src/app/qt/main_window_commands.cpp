@@ -103,6 +103,14 @@ void MainWindow::onPortTriggered() {
 void MainWindow::onSettingsTriggered() {
     ModalGuard(topMost(), *store_, [&] {
         settings_dialog::SettingsDialog dialog(*store_, topMost(), this);
+        if (!windowSystem().keepsAbove) {
+            // Shown as stored and written back unchanged, for the next
+            // session on a window system that can.
+            QWidget* onTopBox = dialog.findChild<QWidget*>(QStringLiteral("onTopBox"));
+            onTopBox->setEnabled(false);
+            onTopBox->setToolTip(
+                QStringLiteral("Wayland lets no program keep its window above the others."));
+        }
         return runDialog(dialog);
     });
     LoadSettings();

@@ -121,8 +121,12 @@ void MainWindow::placeFromStore() {
 void MainWindow::SaveSettings() {
     settings::WriteNumber(*store_, "Width", static_cast<float>(qRound(twipsWidth())));
     settings::WriteNumber(*store_, "Height", static_cast<float>(qRound(twipsHeight())));
-    settings::WriteNumber(*store_, "Left", static_cast<float>(qRound(PxToTwips(x()))));
-    settings::WriteNumber(*store_, "Top", static_cast<float>(qRound(PxToTwips(y()))));
+    // Where the window system tells no position, the stored one is the
+    // best there is: the window's own x and y are only made up.
+    if (windowSystem().reportsPosition) {
+        settings::WriteNumber(*store_, "Left", static_cast<float>(qRound(PxToTwips(x()))));
+        settings::WriteNumber(*store_, "Top", static_cast<float>(qRound(PxToTwips(y()))));
+    }
 }
 
 void MainWindow::LoadSettings() {

@@ -60,6 +60,9 @@ void MainWindow::buildPlatform(MainWindowPlatform& p) {
             return HasGraphicalTextViewer() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
         };
     }
+    if (!p.windowSystem) {
+        p.windowSystem = WindowSystem::Current();
+    }
     if (p.programDir.isEmpty()) {
         p.programDir = QCoreApplication::applicationDirPath();
     }

@@ -1,9 +1,11 @@
 #include "app/qt/main_window.h"
 
 #include <QTimer>
+#include <QWindow>
 
 #include "app/qt/drive_feature.h"
 #include "app/qt/main_window_constants.h"
+#include "app/qt/tray.h"
 #include "app/qt/tray_host_watch.h"
 #include "window/qt/border.h"
 #include "face/qt/face_widget.h"
@@ -14,11 +16,38 @@ namespace veltra {
 
 using namespace main_window;
 
+namespace {
+
+// Runs `then` once, soon after `window` is first shown on the screen.
+class WhenExposed : public QObject {
+public:
+    WhenExposed(QWindow* window, std::function<void()> then)
+        : QObject(window), then_(std::move(then)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            // After the first frame has gone out, not before.
+            QTimer::singleShot(0, watched, then_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
+
+}  // namespace
+
 bool MainWindow::trayAvailable() const {
     return trayHostWatch_->available();
 }
 
-void MainWindow::onTrayHostChanged(bool available) {
+void MainWindow::onTrayHostChanged() {
+    const bool available = trayAvailable();
+    // The icon goes to a host that has just come, or has replaced another.
+    tray_->onHostChanged(trayHostWatch_->kind());
     // Off the taskbar only while the icon has a notification area to live
     // in; otherwise a minimised window could be reached by nothing.
     if (isVisible()) {
@@ -50,6 +79,10 @@ void MainWindow::onWindowResized() {
         if (trayAvailable() && isVisible()) {
             hiddenByMinimise_ = true;
             QWidget::hide();
+        } else if (!windowSystem().reportsMinimised) {
+            // Minimised by the compositor's own button: the window system
+            // will say it is not, at once.
+            minimisedUnseen_ = true;
         }
         return;
     }
@@ -89,7 +122,7 @@ double MainWindow::twipsHeight() const {
 }
 
 WindowState MainWindow::windowState() const {
-    if (isMinimized() || hiddenByMinimise_) {
+    if (isMinimized() || hiddenByMinimise_ || minimisedUnseen_) {
         return WindowState::Minimised;
     }
     if (isMaximized()) {
@@ -101,6 +134,10 @@ WindowState MainWindow::windowState() const {
 void MainWindow::setWindowState(WindowState state) {
     switch (state) {
         case WindowState::Minimised:
+            if (!windowSystem().reportsMinimised) {
+                minimiseUnseen();
+                break;
+            }
             QWidget::setWindowState((QWidget::windowState() & ~Qt::WindowMaximized) |
                                     Qt::WindowMinimized);
             // Some window managers answer asynchronously; hide now all the same.
@@ -108,6 +145,13 @@ void MainWindow::setWindowState(WindowState state) {
             break;
         case WindowState::Normal:
             hiddenByMinimise_ = false;
+            if (minimisedUnseen_) {
+                // A compositor has no request to restore a minimised window,
+                // but one that is unmapped and mapped again comes back in
+                // front (show() follows).
+                minimisedUnseen_ = false;
+                QWidget::hide();
+            }
             QWidget::setWindowState(QWidget::windowState() &
                                     ~(Qt::WindowMinimized | Qt::WindowMaximized));
             break;
@@ -116,17 +160,56 @@ void MainWindow::setWindowState(WindowState state) {
     }
 }
 
+void MainWindow::minimiseUnseen() {
+    if (trayAvailable() && isVisible()) {
+        // The icon is the way back, as on X11.
+        hiddenByMinimise_ = true;
+        QWidget::hide();
+    } else {
+        // The compositor minimises the window, and will not say so: the
+        // program keeps the state itself, so that an alert brings it back.
+        minimisedUnseen_ = true;
+        // Only an activation after the window has lost the focus to the
+        // minimising means the user brought it back.
+        auto minimise = [this](bool unfocused) {
+            if (minimisedUnseen_) {
+                unfocusedSinceMinimise_ = unfocused;
+                QWidget::setWindowState(QWidget::windowState() | Qt::WindowMinimized);
+            }
+        };
+        // A compositor minimises only a window it has on the screen; at
+        // start-up ("AutoMinimize") the first frame is still to come, and
+        // the focus a new window is given may follow the request.
+        if (windowHandle() != nullptr && !windowHandle()->isExposed()) {
+            new WhenExposed(windowHandle(), [minimise] { minimise(false); });
+        } else {
+            minimise(!isActiveWindow());
+        }
+    }
+    updateRepeatsQuiet();
+}
+
 void MainWindow::bringToFront() {
     raise();
     activateWindow();
 }
 
 void MainWindow::show() {
+    const bool returning = !isVisible() || minimisedUnseen_;
+    if (minimisedUnseen_) {
+        minimisedUnseen_ = false;
+        QWidget::hide();
+    }
     hiddenByMinimise_ = false;
     if (QWidget::windowState() & Qt::WindowMinimized) {
         QWidget::setWindowState(QWidget::windowState() & ~Qt::WindowMinimized);
     }
     QWidget::show();
+    if (returning && !windowSystem().reportsMinimised && windowHandle() != nullptr) {
+        // Mapped anew; a compositor raises and focuses a window only when
+        // asked through its activation protocol (xdg-activation).
+        windowHandle()->requestActivate();
+    }
 }
 
 void MainWindow::restoreFromTray() {
@@ -144,6 +227,15 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && minimisedUnseen_) {
+        if (!isActiveWindow()) {
+            unfocusedSinceMinimise_ = true;
+        } else if (unfocusedSinceMinimise_) {
+            // The user brought the window back from the compositor's list.
+            minimisedUnseen_ = false;
+            updateRepeatsQuiet();
+        }
+    }
     if (event->type() == QEvent::WindowStateChange) {
         onWindowResized();
         // Minimised in an alert: the next frame, repeat or not, must come at

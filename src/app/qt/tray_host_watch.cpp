@@ -1,32 +1,41 @@
 #include "app/qt/tray_host_watch.h"
 
-#include <QSystemTrayIcon>
+#include "app/qt/status_notifier_hosts.h"
+#include "app/qt/x11_tray_selection.h"
 
 namespace veltra {
 
-namespace {
-constexpr int kPollMs = 1000;
+TrayHostWatch::TrayHostWatch(QObject* parent, std::function<void()> changed, bool watchDesktop)
+    : QObject(parent), changed_(std::move(changed)) {
+    if (!watchDesktop) {
+        return;
+    }
+    x11Selection_ =
+        new X11TraySelection(this, [this](bool owned) { setHosts(owned, statusNotifier_); });
+    statusNotifierHosts_ = new StatusNotifierHosts(this, [this](bool present) {
+        if (present && statusNotifier_) {
+            changed_();  // a watcher in place of another
+        }
+        setHosts(x11_, present);
+    });
+    x11_ = x11Selection_->owned();
+    statusNotifier_ = statusNotifierHosts_->present();
 }
 
-TrayHostWatch::TrayHostWatch(QObject* parent, std::function<void(bool)> changed,
-                             std::function<bool()> available)
-    : QObject(parent), changed_(std::move(changed)), probe_(std::move(available)) {
-    if (!probe_) {
-        probe_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+TrayKind TrayHostWatch::kind() const {
+    if (statusNotifier_) {
+        return TrayKind::StatusNotifier;
     }
-    available_ = probe_();
-    poll_.setObjectName(QStringLiteral("trayHostPoll"));
-    poll_.setInterval(kPollMs);
-    connect(&poll_, &QTimer::timeout, this, &TrayHostWatch::check);
-    poll_.start();
+    return x11_ ? TrayKind::X11 : TrayKind::None;
 }
 
-void TrayHostWatch::check() {
-    const bool now = probe_();
-    if (now != available_) {
-        available_ = now;
-        changed_(now);
+void TrayHostWatch::setHosts(bool x11, bool statusNotifier) {
+    if (x11 == x11_ && statusNotifier == statusNotifier_) {
+        return;
     }
+    x11_ = x11;
+    statusNotifier_ = statusNotifier;
+    changed_();
 }
 
 }  // namespace veltra

@@ -3,34 +3,46 @@
 // away. The main window leaves the taskbar only while a tray host holds its
 // icon; without one, the taskbar is the only way back to a minimised window.
 //
-// Qt announces no change of QSystemTrayIcon::isSystemTrayAvailable(), so it
-// is asked once a second. On X11 the answer is cached by the platform plugin
-// while a tray exists, so the question is cheap.
+// Two kinds of tray are followed, each by what its protocol announces: an X11
+// tray by the owner of its manager selection, a StatusNotifier host by its
+// watcher service on the session bus. Nothing is polled.
 
 #include <QObject>
-#include <QTimer>
 #include <functional>
 
 namespace veltra {
 
+class X11TraySelection;
+class StatusNotifierHosts;
+
+// The kind of tray that would hold the icon.
+enum class TrayKind {
+    None,
+    X11,             // an XEmbed notification area: clicks, double clicks, menus
+    StatusNotifier,  // a D-Bus host: it activates the item, never double clicks
+};
+
 class TrayHostWatch : public QObject {
     Q_OBJECT
 public:
-    // `available` answers whether a tray host exists now (the real one by
-    // default); `changed` hears every change of that answer.
-    TrayHostWatch(QObject* parent, std::function<void(bool available)> changed,
-                  std::function<bool()> available = {});
+    // `changed` hears every change, and a StatusNotifier host that replaced
+    // another. With `watchDesktop` false only setHosts() tells (tests).
+    TrayHostWatch(QObject* parent, std::function<void()> changed, bool watchDesktop = true);
 
-    // The answer as last seen.
-    bool available() const { return available_; }
-    // Looks now rather than at the next tick.
-    void check();
+    // Whether some tray host is there, as last heard.
+    bool available() const { return x11_ || statusNotifier_; }
+    // The kind that holds the icon. Qt's D-Bus tray is used whenever a
+    // StatusNotifier host was there when the icon was made.
+    TrayKind kind() const;
+    // Tells of the hosts as the desktop has them now.
+    void setHosts(bool x11, bool statusNotifier);
 
 private:
-    std::function<void(bool)> changed_;
-    std::function<bool()> probe_;
-    QTimer poll_;
-    bool available_ = false;
+    std::function<void()> changed_;
+    X11TraySelection* x11Selection_ = nullptr;
+    StatusNotifierHosts* statusNotifierHosts_ = nullptr;
+    bool x11_ = false;
+    bool statusNotifier_ = false;
 };
 
 }  // namespace veltra

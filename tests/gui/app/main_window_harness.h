@@ -81,6 +81,7 @@ protected:
             return viewerOpens;
         };
         p.programDir = dir.path();
+        p.windowSystem = windowSystem;
         form = std::make_unique<MainWindow>(p);
         return *form;
     }
@@ -135,6 +136,9 @@ protected:
     std::vector<QString> opened;
     // What the desktop's viewer answers: false as on a desktop without one.
     bool viewerOpens = true;
+    // The window system the window is told it runs on; offscreen's own when
+    // empty.
+    std::optional<WindowSystem> windowSystem;
     std::function<int(QDialog&)> onDialog;
     // Last, so the window goes before everything it was given.
     std::unique_ptr<MainWindow> form;

@@ -37,24 +37,63 @@ DisplaySetting Read(Args args, const char* platform, const char* display,
     return ReadDisplaySetting(args, platform, display, wayland, session);
 }
 
-TEST(DisplayChoice, AnXServerIsCheckedOnlyWhenQtWillUseX11) {
+// What the probes of the display servers were asked, and what they answer.
+struct Servers {
+    bool x11 = false;
+    bool wayland = false;
+    mutable int asked = 0;
+    DisplayPlan plan(const DisplaySetting& setting) const {
+        return PlanDisplay(
+            setting, [this] { return ++asked, x11; }, [this] { return ++asked, wayland; });
+    }
+};
+
+TEST(DisplayChoice, WithoutWaylandTheProgramRunsOnX11OnlyWhenAnXServerAnswers) {
+    const Servers none, x{true, false};
     // Nothing chosen, no Wayland: Qt goes for X11, with or without DISPLAY.
-    EXPECT_TRUE(NeedsX11(Read({}, nullptr, ":0")));
-    EXPECT_TRUE(NeedsX11(Read({}, nullptr, nullptr)));
-    EXPECT_TRUE(NeedsX11(Read({}, "", nullptr)));  // set but empty: no choice
-    EXPECT_TRUE(NeedsX11(Read({}, "xcb", nullptr)));
-    EXPECT_TRUE(NeedsX11(Read({}, "xcb;wayland", nullptr)));
+    EXPECT_TRUE(x.plan(Read({}, nullptr, ":0")).reachable);
+    EXPECT_FALSE(none.plan(Read({}, nullptr, ":0")).reachable);
+    EXPECT_FALSE(none.plan(Read({}, nullptr, nullptr)).reachable);
+    EXPECT_FALSE(none.plan(Read({}, "", nullptr)).reachable);  // set but empty: no choice
+    EXPECT_FALSE(none.plan(Read({}, nullptr, nullptr, "", "x11")).reachable);
+    // Qt picks X11 there itself: nothing to hand it.
+    EXPECT_EQ(x.plan(Read({}, nullptr, ":0")).platform, std::nullopt);
+}
 
-    // Platforms that need no X server, and Wayland sessions, are Qt's.
-    EXPECT_FALSE(NeedsX11(Read({}, "offscreen", nullptr)));
-    EXPECT_FALSE(NeedsX11(Read({}, "wayland;xcb", nullptr)));
-    EXPECT_FALSE(NeedsX11(Read({}, nullptr, nullptr, "wayland-0")));
-    EXPECT_FALSE(NeedsX11(Read({}, nullptr, nullptr, nullptr, "wayland")));
-    EXPECT_TRUE(NeedsX11(Read({}, nullptr, nullptr, "", "x11")));
+TEST(DisplayChoice, InAWaylandSessionXWaylandIsPreferredUnlessThePlatformWasChosen) {
+    const Servers both{true, true}, waylandOnly{false, true}, xOnly{true, false}, none;
+    const auto session = Read({}, nullptr, ":1", "wayland-0", "wayland");
+    EXPECT_EQ(both.plan(session).platform, "xcb");
+    EXPECT_EQ(both.plan(Read({}, nullptr, ":1", "wayland-0")).platform, "xcb");
+    // No X server, or none that answers: natively.
+    EXPECT_EQ(both.plan(Read({}, nullptr, nullptr, nullptr, "wayland")).platform, "wayland");
+    EXPECT_EQ(waylandOnly.plan(session).platform, "wayland");
+    EXPECT_TRUE(waylandOnly.plan(session).reachable);
+    // Neither: the program's own message, not Qt's abort.
+    EXPECT_FALSE(none.plan(session).reachable);
+    EXPECT_FALSE(none.plan(Read({}, nullptr, nullptr, "wayland-9")).reachable);
 
-    // The command line outranks the environment, in either spelling.
-    EXPECT_FALSE(NeedsX11(Read({"-platform", "offscreen"}, "xcb", nullptr)));
-    EXPECT_TRUE(NeedsX11(Read({"--platform", "xcb"}, "offscreen", nullptr, "wayland-0")));
+    // A choice of the user's is left alone, and checked only for the
+    // display servers it names.
+    for (const auto& chosen : {Read({}, "wayland", ":1", "wayland-0"),
+                               Read({"-platform", "wayland"}, nullptr, ":1", "wayland-0")}) {
+        EXPECT_TRUE(both.plan(chosen).reachable);
+        EXPECT_EQ(both.plan(chosen).platform, std::nullopt);
+        EXPECT_FALSE(xOnly.plan(chosen).reachable);
+    }
+    EXPECT_TRUE(none.plan(Read({}, "offscreen", nullptr, "wayland-0")).reachable);
+    EXPECT_TRUE(xOnly.plan(Read({}, "wayland;xcb", ":0")).reachable);
+    EXPECT_FALSE(none.plan(Read({}, "wayland;xcb", ":0")).reachable);
+    EXPECT_FALSE(
+        none.plan(Read({"--platform", "xcb"}, "offscreen", nullptr, "wayland-0")).reachable);
+}
+
+TEST(DisplayChoice, NoDisplayServerIsAskedWhoseAnswerDoesNotMatter) {
+    const Servers both{true, true};
+    both.plan(Read({}, "offscreen", ":0", "wayland-0"));
+    EXPECT_EQ(both.asked, 0);
+    both.plan(Read({}, nullptr, ":0", "wayland-0"));  // XWayland answers: Wayland is not asked
+    EXPECT_EQ(both.asked, 1);
 }
 
 TEST(DisplayChoice, TheDisplayNameComesFromTheCommandLineElseDisplay) {

@@ -1,0 +1,21 @@
+#pragma once
+// The window system the program starts on, from its command line and
+// environment, asked before Qt is started (Qt aborts when its platform
+// cannot connect).
+
+#include <span>
+#include <string_view>
+
+#include "window/display_choice.h"
+
+namespace veltra {
+
+// Decides as PlanDisplay does, asking the display servers named in the
+// environment whether they answer.
+DisplayPlan PlanDisplayForThisSession(std::span<const std::string_view> args);
+
+// Whether a Wayland compositor accepts connections at WAYLAND_DISPLAY (or
+// "wayland-0") and Qt has a platform plugin to talk to it.
+bool WaylandDisplayAnswers();
+
+}  // namespace veltra
