@@ -43,6 +43,10 @@ void AlertLifecycle::BeginAlert() {
     // among them must not minimise the window as the alert begins.
     HideTicks = 0;
     autoHideTimer_.stop();
+    // Each alert counts its own seconds, from where a mute leaves the count,
+    // so the pulse goes out at the N-th tick of every alert. The timer is
+    // started afresh too: its ticks fall whole seconds after the alert began.
+    CancelMute();
     if (settings::ReadBool(store_, "AutoMute", settings::Use::BeginAlert)) {
         if (settings::ReadBool(store_, "AutoMuteTime", settings::Use::BeginAlert)) {
             autoMuteTimer_.start();
@@ -57,6 +61,10 @@ void AlertLifecycle::BeginAlert() {
 }
 
 void AlertLifecycle::EndAlert() {
+    // The pulse stands for a press of the detector's button. With no alert
+    // showing that press has nothing to mute and works the button's other
+    // job, switching the detector's mode behind the driver's back.
+    CancelMute();
     if (settings::ReadBool(store_, "AutoHide", settings::Use::EndAlert)) {
         if (settings::ReadBool(store_, "AutoHideTime", settings::Use::EndAlert)) {
             autoHideTimer_.start();
@@ -84,8 +92,8 @@ void AlertLifecycle::NoAutoHide() {
 
 void AlertLifecycle::CancelMute() {
     autoMuteTimer_.stop();
-    // Where a mute that went out would have left the count, so that the
-    // next alert's mute comes at the same time as after any other alert.
+    // Where a mute that went out leaves the count: from there the pulse
+    // comes at the N-th tick.
     MuteTicks = 1;
 }
 

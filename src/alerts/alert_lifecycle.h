@@ -30,20 +30,21 @@ public:
     AlertLifecycle(const AlertLifecycle&) = delete;
     AlertLifecycle& operator=(const AlertLifecycle&) = delete;
 
-    // An alert has begun: arm the mute (or send it as soon as the receive
-    // event has returned, when its time is 0) and drop an auto-hide still
-    // pending from the previous alert.
+    // An alert has begun: arm the mute afresh, so that it goes out
+    // "AutoMuteTime" seconds into this alert (or as soon as the receive event
+    // has returned, when that time is 0), and drop an auto-hide still pending
+    // from the previous alert.
     void BeginAlert();
-    // An alert has ended: arm the auto-hide (or minimise now when its time
-    // is 0). A pending mute is left to go out.
+    // An alert has ended: drop a mute still pending, and arm the auto-hide
+    // (or minimise now when its time is 0).
     void EndAlert();
     // One mute pulse: DTR on, a little over 100 ms, DTR off. Pending events
     // keep running during the wait, so this may be re-entered.
     void AutoMute();
     // Cancels a pending auto-hide.
     void NoAutoHide();
-    // Drops a mute still counting down, for when the alert it belongs to is
-    // no longer the detector's (the link was given up for a replay).
+    // Drops a mute still counting down: its alert has ended, or is no longer
+    // the detector's (the link was given up for a replay).
     void CancelMute();
     // Auto-hide countdown, once a second while autoHideTimer runs.
     void onAutoHideTick();
@@ -52,8 +53,9 @@ public:
 
     // Ticks of autoHideTimer counted since the alert ended.
     std::int16_t HideTicks = 0;
-    // Ticks of autoMuteTimer counted towards the mute; reset only by onAutoMuteTick,
-    // so it stands at 1 after every mute.
+    // Ticks of autoMuteTimer counted towards the mute. It stands at 1 after
+    // every mute and at the start of every alert, so the mute goes out at the
+    // N-th tick.
     std::int16_t MuteTicks = 0;
     // The on-screen mute button is held down: the auto-hide count pauses.
     bool MuteHeld = false;

@@ -29,7 +29,22 @@ char DigitFor(const DisplayState& s) {
     return ' ';
 }
 
+class SystemSteadyClock : public MonotonicClock {
+public:
+    std::chrono::nanoseconds now() const override {
+        return std::chrono::steady_clock::now().time_since_epoch();
+    }
+};
+
+const MonotonicClock& SystemSteady() {
+    static const SystemSteadyClock clock;
+    return clock;
+}
+
 }  // namespace
+
+LogWriter::LogWriter(LogSink& sink, const TimeOfDay& clock, Prompt& prompt)
+    : LogWriter(sink, clock, prompt, SystemSteady()) {}
 
 std::string LogContent(const DisplayState& s) {
     std::string line;
@@ -81,12 +96,23 @@ void LogWriter::LogData(const DisplayState& state) {
     if (composed_ == LastLogLine) {
         return;
     }
+    if (LastLogLine.empty()) {
+        // Saved since the last line (or the first line since start): a new
+        // log, whose troubles are news.
+        failureTold_ = false;
+    }
     LastLogLine = composed_;
     const auto failure = sink_.AppendLine(clock_.longTime() + " - " + composed_);
     if (!failure) {
-        failureTold_ = false;
+        const auto now = steady_.now();
+        if (!goingWellSince_) {
+            goingWellSince_ = now;
+        } else if (now - *goingWellSince_ >= kFailureSpellEnd) {
+            failureTold_ = false;
+        }
         return;
     }
+    goingWellSince_.reset();
     if (failureTold_) {
         return;
     }

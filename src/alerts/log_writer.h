@@ -3,6 +3,7 @@
 // "time - content", where content is the detector's mode name or a
 // 29-character record of lamps, digit, signal and arrows.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,15 +32,23 @@ public:
 
 class LogWriter {
 public:
-    LogWriter(LogSink& sink, const TimeOfDay& clock, Prompt& prompt)
-        : sink_(sink), clock_(clock), prompt_(prompt) {}
+    // `steady` times how long writes have gone well after a failure; by
+    // default the system's monotonic clock.
+    LogWriter(LogSink& sink, const TimeOfDay& clock, Prompt& prompt);
+    LogWriter(LogSink& sink, const TimeOfDay& clock, Prompt& prompt, const MonotonicClock& steady)
+        : sink_(sink), clock_(clock), prompt_(prompt), steady_(steady) {}
     LogWriter(const LogWriter&) = delete;
     LogWriter& operator=(const LogWriter&) = delete;
 
     // Writes a line for `state` unless its content equals LastLogLine. A line
-    // that cannot be written is lost; the user is told once, and again only
-    // after a line has been written in between.
+    // that cannot be written is lost; the user is told once per spell of
+    // failures. A filling disk takes a short line after refusing a long one,
+    // so a line that fits does not end the spell: it ends once writes have
+    // gone well for kFailureSpellEnd, or when the log has been saved (which
+    // LastLogLine, emptied, tells).
     void LogData(const DisplayState& state);
+
+    static constexpr std::chrono::seconds kFailureSpellEnd{10};
 
     // Content of the last line composed, written or not; empty when nothing
     // has been logged since start or since the log was last saved.
@@ -49,7 +58,10 @@ private:
     LogSink& sink_;
     const TimeOfDay& clock_;
     Prompt& prompt_;
+    const MonotonicClock& steady_;
     bool failureTold_ = false;
+    // When the writes that have gone well since the last failure began.
+    std::optional<std::chrono::nanoseconds> goingWellSince_;
     // The content composed for the latest state, kept for its memory and so
     // that a repeated state is not composed again.
     std::string composed_;

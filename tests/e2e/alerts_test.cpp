@@ -1,17 +1,22 @@
 // The alert cycle at the real program: hiding after an alert, the mute
-// pulse on the line, and the alert log against veltrascope-decode.
+// pulse on the line and when it goes out, and the alert log against
+// veltrascope-decode.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "e2e/program_harness.h"
+#include "link/display_state.h"
+#include "link/frame_encoder.h"
 
 namespace veltra::e2e {
 namespace {
@@ -57,6 +62,58 @@ TEST(AlertCycle, AutoHideHidesTheWindowAboutTwoSecondsAfterTheAlertEnds) {
     EXPECT_TRUE(WaitUntil([&] { return program.mapped(); }));
 }
 
+// A change of DTR on the port, as strace -tt shows it: the time of day in
+// seconds, and 'S' for raised or 'C' for lowered.
+struct DtrChange {
+    double at;
+    char what;
+};
+
+// The DTR changes on `device` in an strace log of ioctl and openat calls;
+// only those of the descriptor that opened the device count.
+std::vector<DtrChange> DtrChanges(const std::string& trace, const std::string& device) {
+    std::smatch m;
+    if (!std::regex_search(trace, m,
+                           std::regex("openat\\([^\"]*\"" + device + "\"[^)]*\\) = ([0-9]+)"))) {
+        return {};
+    }
+    const std::string fd = m[1];
+    const std::regex change(
+        "([0-9]+):([0-9]+):([0-9.]+) ioctl\\(([0-9]+), TIOCMBI([SC]), \\[TIOCM_DTR\\]\\)");
+    std::vector<DtrChange> changes;
+    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), change);
+         it != std::sregex_iterator(); ++it) {
+        const auto& c = *it;
+        if (c[4] == fd) {
+            changes.push_back({std::stoi(c[1]) * 3600.0 + std::stoi(c[2]) * 60.0 + std::stod(c[3]),
+                               c[5].str()[0]});
+        }
+    }
+    return changes;
+}
+
+// The times at which DTR was raised and lowered again: the mute pulses.
+// Opening the port lowers DTR, which is no pulse.
+std::vector<std::pair<double, double>> Pulses(const std::vector<DtrChange>& changes) {
+    std::vector<std::pair<double, double>> pulses;
+    for (size_t i = 0; i + 1 < changes.size(); ++i) {
+        if (changes[i].what == 'S' && changes[i + 1].what == 'C') {
+            pulses.emplace_back(changes[i].at, changes[i + 1].at);
+        }
+    }
+    return pulses;
+}
+
+// The local time of day in seconds, as strace -tt prints it.
+double TimeOfDay(std::chrono::system_clock::time_point t) {
+    const std::time_t whole = std::chrono::system_clock::to_time_t(t);
+    std::tm local{};
+    localtime_r(&whole, &local);
+    const auto fraction = t - std::chrono::system_clock::from_time_t(whole);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+           std::chrono::duration<double>(fraction).count();
+}
+
 TEST(AlertCycle, AutoMutePulsesDtrOnThePortForAboutATenthOfASecond) {
     DetectorPty pty;
     pty.feed(Frame(false));
@@ -69,55 +126,70 @@ TEST(AlertCycle, AutoMutePulsesDtrOnThePortForAboutATenthOfASecond) {
     ASSERT_TRUE(WaitUntil([&] { return program.holdsOpen(pty.device()); }));
     pty.feed(Frame(true));
 
-    // The port's descriptor, from the call that opened the device.
-    std::string fd;
-    std::smatch m;
-    const std::regex pulse(
-        "([0-9]+):([0-9]+):([0-9.]+) ioctl\\(([0-9]+), TIOCMBI([SC]), \\[TIOCM_DTR\\]\\)");
-    struct Change {
-        double at;
-        char what;
-    };
-    std::vector<Change> changes;
+    std::vector<std::pair<double, double>> pulses;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            const std::string text = ReadAll(trace);
-            if (fd.empty() && std::regex_search(text, m,
-                                                std::regex("openat\\([^\"]*\"" + pty.device() +
-                                                           "\"[^)]*\\) = ([0-9]+)"))) {
-                fd = m[1];
-            }
-            changes.clear();
-            for (auto it = std::sregex_iterator(text.begin(), text.end(), pulse);
-                 it != std::sregex_iterator(); ++it) {
-                const auto& c = *it;
-                if (c[4] != fd) {
-                    continue;
-                }
-                const double at =
-                    std::stoi(c[1]) * 3600.0 + std::stoi(c[2]) * 60.0 + std::stod(c[3]);
-                changes.push_back({at, c[5].str()[0]});
-            }
-            // Opening lowers DTR; the pulse is the raise and the lowering after it.
-            for (size_t i = 0; i + 1 < changes.size(); ++i) {
-                if (changes[i].what == 'S' && changes[i + 1].what == 'C') {
-                    return true;
-                }
-            }
-            return false;
+            pulses = Pulses(DtrChanges(ReadAll(trace), pty.device()));
+            return !pulses.empty();
         },
         std::chrono::seconds(20)))
-        << "port fd " << fd << "\n"
         << ReadAll(trace).substr(0, 4000);
-    for (size_t i = 0; i + 1 < changes.size(); ++i) {
-        if (changes[i].what == 'S') {
-            const double held = changes[i + 1].at - changes[i].at;
-            std::printf("DTR held %.3f s\n", held);
-            EXPECT_GE(held, 0.1);
-            EXPECT_LT(held, 1.0);
-            break;
+    const double held = pulses[0].second - pulses[0].first;
+    std::printf("DTR held %.3f s\n", held);
+    EXPECT_GE(held, 0.1);
+    EXPECT_LT(held, 1.0);
+}
+
+// The pulse stands for a press of the detector's button: with no alert on
+// its display the press would switch its mode instead. Three X alerts, the
+// first and last shorter than "AutoMuteTime": one pulse, that many seconds
+// into the second alert, and none after an alert has ended.
+TEST(AlertCycle, AutoMutePulsesOnlyInAnAlertThatLastsTheMuteTime) {
+    DisplayState idle;
+    idle.Segment = *SegmentsFor('A');
+    DisplayState x = idle;
+    x.Band[kX] = true;
+    x.Signal[0] = x.Signal[1] = x.Signal[2] = true;
+    const auto idleFrame = EncodeFrame(idle);
+    const auto xFrame = EncodeFrame(x);
+
+    DetectorPty pty;
+    pty.feed({idleFrame.begin(), idleFrame.end()});
+    Program program(pty.device());
+    program.setSetting("AutoMute", "1");
+    program.setSetting("AutoMuteTime", "5");
+    program.setSetting("AutoHide", "0");
+    const auto trace = program.scratch() / "ioctl.trace";
+    ASSERT_TRUE(program.start("strace -f -tt -e trace=ioctl,openat -o " + trace.string()));
+    ASSERT_TRUE(WaitUntil([&] { return program.holdsOpen(pty.device()); }));
+
+    // Seconds from now at which the display changes, and whether an alert
+    // shows from then on.
+    const std::vector<std::pair<double, bool>> schedule{{3.0, true},   {6.0, false}, {7.5, true},
+                                                        {17.5, false}, {22.5, true}, {24.5, false}};
+    const auto start = std::chrono::system_clock::now();
+    std::vector<double> begun;
+    for (const auto& [at, alert] : schedule) {
+        std::this_thread::sleep_until(
+            start + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                        std::chrono::duration<double>(at)));
+        if (alert) {
+            pty.feed({xFrame.begin(), xFrame.end()});
+            begun.push_back(TimeOfDay(std::chrono::system_clock::now()));
+        } else {
+            pty.feed({idleFrame.begin(), idleFrame.end()});
         }
     }
+    // A pulse left pending by the last alert would have come by now.
+    std::this_thread::sleep_until(start + std::chrono::seconds(31));
+    ASSERT_TRUE(program.running());
+
+    const auto pulses = Pulses(DtrChanges(ReadAll(trace), pty.device()));
+    for (const auto& [raised, lowered] : pulses) {
+        std::printf("pulse %.2f s into the second alert\n", raised - begun[1]);
+    }
+    ASSERT_EQ(pulses.size(), 1u) << ReadAll(trace).substr(0, 4000);
+    EXPECT_NEAR(pulses[0].first - begun[1], 5.0, 1.0);
 }
 
 // A recorded drive, played to the program at line rate with logging on,

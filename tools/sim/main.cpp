@@ -103,7 +103,8 @@ int Run(const Options& o) {
                          out->name().c_str(), StreamTime(outcome.bytes).c_str());
             return 0;
         case OutputStatus::kFailed:
-            return Fail(kWriteFailed, out->error());
+            return Fail(kWriteFailed, out->error() + "; stopped after " +
+                                          StreamTime(outcome.bytes) + " of stream");
     }
     return 0;
 }

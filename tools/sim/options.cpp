@@ -9,8 +9,10 @@
 namespace veltra::sim {
 namespace {
 
-// Longer runs than this are surely a typo (and would outlast the machine).
-constexpr double kMaxSeconds = 1e9;
+// A week of stream, 435 MB: more than any drive or soak run asks for, and
+// still a file that fits on a disk. Anything longer is surely a typo; a
+// stream without end is what --loop is for.
+constexpr double kMaxSeconds = 7 * 24 * 3600;
 // Beyond this a pty cannot carry the stream one frame per write anyway.
 constexpr double kMaxSpeed = 1000;
 
@@ -115,8 +117,10 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
             if (auto v = value()) {
                 o.seconds = ParseSeconds(*v);
                 if (!o.seconds) {
-                    r.error = "--seconds needs a number of seconds above 0 and up to 1e9, not '" +
-                              std::string(*v) + "'";
+                    r.error =
+                        "--seconds needs a number of seconds above 0 and up to 604800 (a week), "
+                        "not '" +
+                        std::string(*v) + "'";
                 }
             }
         } else if (arg == "--speed") {
@@ -172,7 +176,7 @@ Options:
                    instead of a new pseudo-terminal; "-" is stdout. A serial
                    port is set raw, 8N1, 7200 bit/s
   --seconds N      stream exactly N seconds of stream time (N x 720 bytes, a
-                   decimal number), paced or not; a scenario shorter than that
+                   decimal number up to 604800, a week), paced or not; a scenario shorter than that
                    keeps showing its last display, a capture ends with its
                    last byte unless --loop is given
   --loop           repeat the scenario or the capture (for ever, without
@@ -209,7 +213,8 @@ changes the timing, never which alerts happen or on which bands):
     }
     text += R"(
 Exit status: 0 when the stream ended, was stopped by a signal, or its reader
-left; 1 when writing failed; 2 for a bad command line or an unusable file.
+left; 1 when writing failed (a full disk stops the stream); 2 for a bad
+command line or an unusable file.
 )";
     return text;
 }

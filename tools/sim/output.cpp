@@ -183,6 +183,11 @@ OutputStatus Output::Write(std::span<const std::uint8_t> bytes) {
             bytes = bytes.subspan(static_cast<std::size_t>(n));
         } else if (n < 0 && (errno == EIO || errno == EPIPE)) {
             return OutputStatus::kReaderGone;
+        } else if (n < 0 && errno == ENOSPC) {
+            // Nothing makes room again by itself: waiting or going on would
+            // only keep the disk full for everything else on it.
+            error_ = "cannot write to " + name_ + ": the disk is full";
+            return OutputStatus::kFailed;
         } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
             error_ = Reason("writing to " + name_ + " failed", errno);
             return OutputStatus::kFailed;

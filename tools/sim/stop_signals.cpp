@@ -15,13 +15,32 @@ void OnStopSignal(int signo) {
     g_stopSignal = signo;
 }
 
-}  // namespace
-
-void InstallStopSignals() {
+sigset_t StopSet() {
     sigset_t stops;
     sigemptyset(&stops);
     sigaddset(&stops, SIGINT);
     sigaddset(&stops, SIGTERM);
+    return stops;
+}
+
+// ppoll delivers a pending stop only when it has to wait: when the
+// descriptor is ready at once (a file, /dev/null, a pipe with room) it
+// returns with the old mask back in place and the signal still pending. A
+// stop is taken from there instead, or a fast stream to a file could never
+// be stopped.
+void TakePendingStop() {
+    const sigset_t stops = StopSet();
+    const timespec now{};
+    const int signo = sigtimedwait(&stops, nullptr, &now);
+    if (signo > 0) {
+        g_stopSignal = signo;
+    }
+}
+
+}  // namespace
+
+void InstallStopSignals() {
+    const sigset_t stops = StopSet();
     sigprocmask(SIG_BLOCK, &stops, &g_waitMask);
     sigdelset(&g_waitMask, SIGINT);
     sigdelset(&g_waitMask, SIGTERM);
@@ -69,7 +88,12 @@ short WaitFor(int fd, short events, std::optional<SteadyClock::time_point> deadl
         pollfd p{fd, events, 0};
         const int r = ppoll(&p, 1, timeout, &g_waitMask);
         if (r > 0) {
-            return p.revents;
+            // A reader that has gone is told first, as when the stop came
+            // during a wait: the next wait delivers the stop.
+            if (!(p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+                TakePendingStop();
+            }
+            return StopRequested() ? 0 : p.revents;
         }
         if (r == 0) {
             // A timeout. ppoll may wake a hair early; only the clock decides.

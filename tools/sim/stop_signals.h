@@ -1,7 +1,8 @@
 #pragma once
 // SIGINT and SIGTERM ask the simulator to stop. They are held back except
 // while it waits, so a stop can never slip in between a check and a wait:
-// every wait goes through WaitFor, which lets them in.
+// every wait goes through WaitFor, which lets them in, and which also takes
+// a stop still pending when the descriptor was ready without a wait.
 
 #include <chrono>
 #include <optional>

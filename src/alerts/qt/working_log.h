@@ -1,6 +1,8 @@
 #pragma once
-// Where the working log "temp.log" lives: beside the program when that
-// directory can be written, otherwise in the per-user data directory.
+// Where the working log "temp.log" lives: beside the program when it runs
+// from a folder of its own (a build tree or a portable copy: a folder the
+// user owns, outside /usr, /bin, /sbin and /opt) that can be written;
+// otherwise, an installed program above all, in the per-user data directory.
 
 #include <QString>
 

@@ -48,8 +48,11 @@ void LinkStatusWindow::refresh() {
     const QString drive = f.drive.isEmpty()
                               ? QStringLiteral("none")
                               : QStringLiteral("%1 (%2 KB)").arg(f.drive).arg(f.driveBytes / 1024);
+    const std::string_view activity =
+        ActivityText(activity_.Look(counter_, std::chrono::milliseconds(now)));
     text_->setText(QStringLiteral("Device: %1\n"
                                   "Line speed: %2\n"
+                                  "Link: %8\n"
                                   "Bytes/s: %3\n"
                                   "Frames/s accepted: %4\n"
                                   "Pieces rejected (bad length): %5\n"
@@ -59,7 +62,8 @@ void LinkStatusWindow::refresh() {
                        .arg(bytesPerSecond, 0, 'f', 0)
                        .arg(framesPerSecond, 0, 'f', 1)
                        .arg(counter_.rejected())
-                       .arg(lastFrame, drive));
+                       .arg(lastFrame, drive,
+                            QString::fromLatin1(activity.data(), qsizetype(activity.size()))));
 }
 
 }  // namespace veltra::recorder

@@ -1,7 +1,7 @@
 #pragma once
 // Help > "Link Status...": what the link carries, once a second, so a user
-// can tell a bad cable (bytes but rejected pieces) from a quiet detector
-// (no bytes at all).
+// can tell a wrong line speed or a bad cable (bytes but no display frames, or
+// rejected pieces) from a quiet detector (no bytes at all).
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -38,6 +38,7 @@ private:
     qint64 lastMs_ = 0;
     std::uint64_t lastBytes_ = 0, lastFrames_ = 0, lastFrameAt_ = 0;
     QElapsedTimer sinceFrame_;
+    LinkActivityWatch activity_;
     bool frameSeen_ = false;
     QLabel* text_;
 };

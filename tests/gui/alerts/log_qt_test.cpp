@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -115,6 +116,35 @@ TEST_F(LogLocation, FallsBackToTheUserDataDirectoryWhenItCannotWriteThere) {
     // A "temp.log" that cannot be appended to counts as unwritable too.
     ASSERT_TRUE(QDir(dir.path()).mkdir("temp.log"));
     EXPECT_EQ(WorkingLogPathFor(dir.path()), dataLog());
+}
+
+// Run as root, an installed program could write beside itself; the log
+// would then be left in /usr/bin after the package is removed.
+TEST_F(LogLocation, AnInstalledProgramKeepsItInTheUserDataDirectory) {
+    for (const QString& installed :
+         {QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")}) {
+        EXPECT_EQ(WorkingLogPathFor(installed), dataLog()) << installed.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QDir(installed).filePath("temp.log")));
+    }
+    // A link into /usr/bin from a folder of the user's own is the installed
+    // program all the same.
+    ASSERT_TRUE(QFile::link("/usr/bin", dir.filePath("bin")));
+    EXPECT_EQ(WorkingLogPathFor(dir.filePath("bin")), dataLog());
+}
+
+TEST_F(LogLocation, AFolderSomeoneElseOwnsIsNotTheProgramsOwn) {
+    QString foreign;
+    if (geteuid() == 0) {
+        // Root can write there all the same.
+        ASSERT_EQ(chown(dir.path().toLocal8Bit().constData(), 65534, 65534), 0);
+        foreign = dir.path();
+    } else if (const QFileInfo tmp(QDir::tempPath());
+               tmp.ownerId() != geteuid() && tmp.isWritable()) {
+        foreign = tmp.filePath();  // a shared temporary folder, owned by root
+    } else {
+        GTEST_SKIP() << "no writable folder owned by someone else";
+    }
+    EXPECT_EQ(WorkingLogPathFor(foreign), dataLog());
 }
 
 }  // namespace

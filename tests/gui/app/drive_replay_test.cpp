@@ -208,7 +208,7 @@ TEST_F(DriveReplayTest, AMutePendingFromALiveAlertNeverGoesOutDuringAReplay) {
     load();
     form->onConnectTriggered();
     ASSERT_TRUE(port.isOpen());
-    send(KaAlert());  // the mute is due two ticks from now
+    send(KaAlert());  // the mute is due at the next tick
     ASSERT_TRUE(showsAlert());
     const auto before = port.dtrHistory.size();
 

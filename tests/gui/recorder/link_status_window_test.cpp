@@ -82,5 +82,31 @@ TEST_F(LinkStatusWindowTest, RatesFollowTheCountersEverySecondAndFallToZeroWhenQ
     EXPECT_EQ(line("Pieces rejected (bad length)"), QStringLiteral("1"));
 }
 
+// A wrong line speed or a bad cable brings bytes but no display frames; a
+// quiet detector brings nothing. The window tells the two apart.
+TEST_F(LinkStatusWindowTest, TellsBytesWithoutFramesFromAQuietLine) {
+    window = std::make_unique<LinkStatusWindow>(counter, [this] { return facts; });
+    EXPECT_EQ(line("Link"), QStringLiteral("nothing arrives"));
+
+    // The detector's bytes read at the wrong speed: sync bytes, but never
+    // 25 bytes apart.
+    std::vector<std::uint8_t> garbled;
+    for (int i = 0; i < 720; ++i) {
+        garbled.push_back(i % 9 == 0 ? kSyncByte : static_cast<std::uint8_t>(0x41 + i % 5));
+    }
+    counter.Count(garbled);
+    ASSERT_EQ(counter.frames(), 0u);
+    ASSERT_TRUE(test::WaitUntil(
+        [&] { return line("Link") == QStringLiteral("bytes arrive, but no display frames"); },
+        5000))
+        << text().toStdString();
+    EXPECT_GT(line("Bytes/s").toDouble(), 0);
+
+    frames(30);
+    EXPECT_TRUE(test::WaitUntil(
+        [&] { return line("Link") == QStringLiteral("display frames arrive"); }, 5000))
+        << text().toStdString();
+}
+
 }  // namespace
 }  // namespace veltra::recorder

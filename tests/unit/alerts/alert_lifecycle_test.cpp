@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "support/fake_serial_port.h"
@@ -85,21 +86,27 @@ protected:
     AlertLifecycle life{store, autoHideTimer, autoMuteTimer, port, window, clock, pump, later};
 };
 
-TEST_F(AlertLifecycleTest, FirstMuteAfterStartComesATickLaterThanLaterOnes) {
-    // An empty store: auto-mute on, five seconds.
+TEST_F(AlertLifecycleTest, EveryAlertMutesAtTheTickOfItsMuteTime) {
+    // An empty store: auto-mute on, five seconds. The first alert after
+    // start is timed as every later one.
     life.BeginAlert();
     EXPECT_TRUE(autoMuteTimer.isActive());
-    EXPECT_EQ(ticksUntilMute(), 6);
+    EXPECT_EQ(ticksUntilMute(), 5);
     EXPECT_FALSE(autoMuteTimer.isActive());
     EXPECT_EQ(port.dtrHistory, (std::vector<bool>{true, false}));
     life.EndAlert();
 
     life.BeginAlert();
     EXPECT_EQ(ticksUntilMute(), 5);
+    life.EndAlert();
     store.set("AutoMuteTime", "3");
     life.BeginAlert();
     EXPECT_EQ(ticksUntilMute(), 3);
-    EXPECT_EQ(pulses(), 3);
+    life.EndAlert();
+    store.set("AutoMuteTime", "1");
+    life.BeginAlert();
+    EXPECT_EQ(ticksUntilMute(), 1);
+    EXPECT_EQ(pulses(), 4);
 }
 
 // BeginAlert runs inside the receive event, which must return before the
@@ -123,16 +130,21 @@ TEST_F(AlertLifecycleTest, ZeroMuteTimePulsesOnceTheReceiveEventHasReturned) {
     }
 }
 
-TEST_F(AlertLifecycleTest, PendingMuteOutlivesTheAlertAndIsNotRestartedOrCancelled) {
+// The pulse stands for a press of the detector's button; with no alert on
+// the display that press would switch the detector's mode instead.
+TEST_F(AlertLifecycleTest, AnAlertShorterThanItsMuteTimeIsNeverMutedAndTheNextCountsAfresh) {
     life.BeginAlert();
     autoMuteTimer.tick();
     autoMuteTimer.tick();
     life.EndAlert();  // a two-second alert
-    autoMuteTimer.tick();
-    life.BeginAlert();               // a new alert while the mute is pending
-    store.set("AutoMute", "0");      // switching it off does not stop it
-    EXPECT_EQ(ticksUntilMute(), 3);  // the sixth tick since the first alert
-    EXPECT_EQ(autoMuteTimer.starts, 1);
+    EXPECT_FALSE(autoMuteTimer.isActive());
+    EXPECT_EQ(ticksUntilMute(50), -1);
+    EXPECT_TRUE(port.dtrHistory.empty());
+
+    life.BeginAlert();           // not three ticks on from the old count: five again
+    store.set("AutoMute", "0");  // switching it off during the alert does not stop it
+    EXPECT_EQ(ticksUntilMute(), 5);
+    EXPECT_EQ(autoMuteTimer.starts, 2);
 }
 
 TEST_F(AlertLifecycleTest, ACancelledMuteNeverGoesOutAndTheNextAlertIsTimedAsAfterAMute) {
@@ -178,10 +190,10 @@ TEST_F(AlertLifecycleTest, EmptyOrNonNumericTimesCountAsZero) {
     store.set("AutoMuteTime", "9");
     store.set("AutoHideTime", "9");
     life.BeginAlert();
-    life.EndAlert();
     store.set("AutoMuteTime", "none");
-    store.set("AutoHideTime", "");
     EXPECT_EQ(ticksUntilMute(), 1);
+    life.EndAlert();
+    store.set("AutoHideTime", "");
     EXPECT_EQ(ticksUntilMinimised(), 1);
 }
 
@@ -312,6 +324,82 @@ TEST_F(AlertLifecycleTest, AnImmediateMuteDoesNotLetAPendingAutoHideMinimise) {
     EXPECT_EQ(pulses(), 1);
     EXPECT_EQ(window.state, WindowState::Normal);
     EXPECT_TRUE(window.log.empty());
+}
+
+// A one-second timer whose ticks fall whole seconds after its start, on the
+// fake clock, as a QTimer's do.
+class SecondTimer : public Timer {
+public:
+    explicit SecondTimer(const FakeClock& clock) : clock_(clock) {}
+    void start() override {
+        if (!active_) {
+            active_ = true;
+            next_ = clock_.now() + 1s;
+        }
+    }
+    void stop() override { active_ = false; }
+    bool isActive() const override { return active_; }
+    void setOnTick(std::function<void()> handler) override { onTick_ = std::move(handler); }
+    void runDue() {
+        while (active_ && clock_.now() >= next_) {
+            next_ += 1s;
+            onTick_();
+        }
+    }
+
+private:
+    const FakeClock& clock_;
+    bool active_ = false;
+    std::chrono::nanoseconds next_{};
+    std::function<void()> onTick_;
+};
+
+// Three alerts, the first and last shorter than the mute time: one pulse, five
+// seconds into the second, and the window minimised six seconds after the last.
+TEST(AlertLifecycleDrive, OnlyAnAlertThatLastsTheMuteTimeIsMutedAndAutoHideKeepsItsTime) {
+    MemorySettingsStore store;  // auto-mute and auto-hide on, five seconds each
+    FakeClock clock;
+    SecondTimer autoHideTimer{clock};
+    SecondTimer autoMuteTimer{clock};
+    TimedPort port{clock};
+    FakeWindow window;
+    FakeEventPump pump;
+    pump.hook = [&] { clock.advance(7ms); };
+    test::FakeTaskQueue later;
+    AlertLifecycle life{store, autoHideTimer, autoMuteTimer, port, window, clock, pump, later};
+
+    const auto start = clock.now();
+    const auto at = [&](double seconds) {
+        return start + std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::duration<double>(seconds));
+    };
+    const std::vector<std::pair<double, bool>> transitions{
+        {3.0, true}, {6.0, false}, {7.5, true}, {17.5, false}, {22.5, true}, {24.5, false}};
+    std::size_t next = 0;
+    std::vector<std::chrono::nanoseconds> minimised;
+    for (int step = 1; step <= 400; ++step) {  // 40 s in tenths
+        const auto now = at(step / 10.0);
+        if (clock.now() < now) {
+            clock.advance(now - clock.now());
+        }
+        autoMuteTimer.runDue();
+        autoHideTimer.runDue();
+        if (next < transitions.size() && clock.now() >= at(transitions[next].first)) {
+            transitions[next].second ? life.BeginAlert() : life.EndAlert();
+            ++next;
+        }
+        later.RunAll();
+        if (window.state == WindowState::Minimised) {
+            minimised.push_back(clock.now() - start);
+            window.state = WindowState::Normal;
+        }
+    }
+
+    ASSERT_EQ(port.changes.size(), 2u);
+    EXPECT_TRUE(port.changes[0].on);
+    EXPECT_EQ(port.changes[0].at, at(12.5));
+    ASSERT_EQ(minimised.size(), 1u);
+    EXPECT_EQ(minimised[0], at(30.5) - start);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -105,7 +105,8 @@ protected:
     FakeSink sink;
     test::FakeTimeOfDay clock;
     test::FakePrompt prompt;
-    LogWriter writer{sink, clock, prompt};
+    test::FakeClock steady;
+    LogWriter writer{sink, clock, prompt, steady};
 };
 
 TEST_F(LogWriterTest, WritesALineOnlyWhenTheContentChanges) {
@@ -128,7 +129,7 @@ TEST_F(LogWriterTest, WritesALineOnlyWhenTheContentChanges) {
     EXPECT_TRUE(prompt.shown.empty());
 }
 
-TEST_F(LogWriterTest, AFailedLineIsLostAndToldOnceUntilAWriteSucceeds) {
+TEST_F(LogWriterTest, AFailedLineIsLostAndToldOncePerSpellOfFailures) {
     sink.failWith = "Read-only file system";
     int nested = 0;
     prompt.duringShow = [&] {
@@ -148,12 +149,39 @@ TEST_F(LogWriterTest, AFailedLineIsLostAndToldOnceUntilAWriteSucceeds) {
     EXPECT_EQ(writer.LastLogLine, LogContent(Showing('9')));
     EXPECT_EQ(sink.lines.size(), 3u);
 
+    // A filling disk takes a short line between long ones it refuses: the
+    // same spell, told no more.
+    for (char c : std::string("23456")) {
+        sink.failWith.reset();
+        writer.LogData(Showing('A'));
+        steady.advance(std::chrono::seconds(3));
+        sink.failWith = "No space left on device";
+        writer.LogData(Showing(c));
+    }
+    EXPECT_EQ(prompt.shown.size(), 1u);
+
+    // Writes that go well for ten seconds end the spell.
     sink.failWith.reset();
+    writer.LogData(Showing('A'));
+    steady.advance(std::chrono::seconds(9));
+    writer.LogData(Showing('2'));
+    sink.failWith = "No space left on device";
+    writer.LogData(Showing('3'));
+    EXPECT_EQ(prompt.shown.size(), 1u) << "nine seconds are not enough";
+    sink.failWith.reset();
+    writer.LogData(Showing('A'));
+    steady.advance(LogWriter::kFailureSpellEnd);
     writer.LogData(Showing('2'));
     sink.failWith = "No space left on device";
     writer.LogData(Showing('3'));
     ASSERT_EQ(prompt.shown.size(), 2u);
     EXPECT_NE(prompt.shown[1].text.find("No space left on device"), std::string::npos);
+
+    // So does a save: the next log's trouble is news.
+    writer.LogData(Showing('4'));
+    writer.LastLogLine.clear();
+    writer.LogData(Showing('5'));
+    EXPECT_EQ(prompt.shown.size(), 3u);
 }
 
 class FileLogSinkTest : public ::testing::Test {

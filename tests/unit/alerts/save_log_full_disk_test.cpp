@@ -1,17 +1,22 @@
-// Saving the log onto a target that fills up or goes away, on a real file
-// system: a tiny tmpfs where the machine lets the test mount one.
+// Writing and saving the log where the disk fills up or goes away, on a real
+// file system: a tiny tmpfs where the machine lets the test mount one.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "alerts/file_log_sink.h"
+#include "alerts/log_writer.h"
 #include "alerts/save_log_files.h"
+#include "link/frame_encoder.h"
+#include "support/fakes.h"
 
 namespace veltra {
 namespace {
@@ -76,6 +81,41 @@ TEST_F(FullDiskTest, ATargetThatVanishesIsToldAndTheLogStays) {
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(*error, std::strerror(ENOENT));
     EXPECT_EQ(Read(dir / "temp.log"), log);
+}
+
+// The alert log on a disk with a few bytes left: lines of a mode name fit
+// where the longer lines of an alert do not, and the user hears of it once.
+TEST_F(FullDiskTest, AFillingDiskIsToldOnceWhileShortLinesStillFit) {
+    // One page for the log, with 35 bytes of it left; nothing else free.
+    const fs::path log = dir / "small" / "temp.log";
+    std::ofstream(log, std::ios::binary) << std::string(4096 - 35, 'x');
+    {
+        std::ofstream filler(dir / "small" / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), std::streamsize(block.size()))) {
+        }
+    }
+    FileLogSink sink(log.string());
+    test::FakeTimeOfDay clock;  // "9:41:07 PM - " and the content, CR LF
+    test::FakePrompt prompt;
+    test::FakeClock steady;
+    LogWriter writer(sink, clock, prompt, steady);
+    DisplayState alert;
+    alert.Band[kKa] = true;
+    alert.Segment = SegmentsFor('2').value();
+    DisplayState mode;
+    mode.Segment = SegmentsFor('A').value();
+
+    for (int dots = 1; dots <= 3; ++dots) {
+        alert.Signal[static_cast<std::size_t>(dots - 1)] = true;
+        writer.LogData(alert);  // 44 bytes: refused
+        steady.advance(std::chrono::seconds(1));
+        writer.LogData(mode);  // 30 bytes: fits the first time
+        steady.advance(std::chrono::seconds(1));
+    }
+    EXPECT_EQ(Read(log).size(), 4096u - 35 + 30) << "the mode line went in once";
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_NE(prompt.shown[0].text.find(std::strerror(ENOSPC)), std::string::npos);
 }
 
 }  // namespace

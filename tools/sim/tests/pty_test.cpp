@@ -15,19 +15,6 @@
 namespace veltra::sim::test {
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "simtest.XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
 // Opens the device the simulator printed, as the program would.
 int OpenDevice(SimProcess& sim) {
     const auto device = sim.FirstLine();

@@ -167,6 +167,8 @@ unknown scenario 'nope'; choose one of idle, bands, laser, modes, mixed|--scenar
 --seconds needs|--seconds abc
 --seconds needs|--seconds inf
 --seconds needs|--seconds 2s
+up to 604800 (a week), not '604801'|--seconds 604801
+up to 604800 (a week), not '1e9'|--seconds 1e9
 --seed needs|--seed -3
 --seed needs|--seed 99999999999999999999
 option --out needs a value|--out

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ public:
 
     void Signal(int signo);
 
+    // Bytes the simulator has handed to write() so far, stderr included;
+    // what it streams to an output that shows nothing (/dev/null).
+    std::uint64_t BytesWritten() const;
+
     // The exit status; nothing when it has not ended in time or ended by a
     // signal.
     std::optional<int> Wait(Clock::duration timeout = 10s);
@@ -41,6 +46,20 @@ private:
     std::string outText_;
     std::string errText_;
     bool reaped_ = false;
+};
+
+// A fresh temporary directory, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
 };
 
 // Runs the simulator to the end and returns its exit status (-1 when it did
