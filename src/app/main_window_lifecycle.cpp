@@ -59,8 +59,14 @@ void MainWindow::restoreSettings() {
     if (ReadBool(*store_, "OnTop", Use::Start)) {
         topMost_->SetTopMost();
     }
-    // 9. The aspect rule holds from the next resize on.
+    // 9. The aspect rule, applied now as well: the stored height may belong
+    // to another face (the window had its title bar, or its mute strip, when
+    // it was stored), and nothing else resizes the window before the user
+    // does. Until then the face would show stretched.
     KeepAspect = ReadBool(*store_, "KeepAspectRatio", Use::Start);
+    if (KeepAspect) {
+        onWindowResized();
+    }
     // 10. Straight to the notification area.
     if (ReadBool(*store_, "AutoMinimize", Use::Start)) {
         setWindowState(WindowState::Minimised);
@@ -119,7 +125,17 @@ void MainWindow::placeFromStore() {
 }
 
 void MainWindow::SaveSettings() {
-    settings::WriteNumber(*store_, "Width", static_cast<float>(qRound(twipsWidth())));
+    // The width is kept for the face the next start shows. When "HideMute"
+    // was switched during this run, that face is the other one, and this
+    // window's width would stretch or squeeze it: the width goes by the
+    // other face's share of the design, so that the face keeps its scale.
+    double width = twipsWidth();
+    const bool nextMuteHidden = settings::ReadBool(*store_, "HideMute", settings::Use::Start);
+    if (nextMuteHidden != MuteHidden) {
+        const double narrow = (kDesignInnerWidth - kMuteStrip) / kDesignInnerWidth;
+        width = nextMuteHidden ? width * narrow : width / narrow;
+    }
+    settings::WriteNumber(*store_, "Width", static_cast<float>(qRound(width)));
     settings::WriteNumber(*store_, "Height", static_cast<float>(qRound(twipsHeight())));
     settings::WriteNumber(*store_, "Left", static_cast<float>(qRound(PxToTwips(x()))));
     settings::WriteNumber(*store_, "Top", static_cast<float>(qRound(PxToTwips(y()))));

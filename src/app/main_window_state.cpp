@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QLayout>
 #include <QTimer>
 
 #include "app/drive_feature.h"
@@ -54,6 +55,12 @@ void MainWindow::onWindowResized() {
         return;
     }
     inResize_ = true;
+    // The face's height is measured below. A strip shown or hidden a moment
+    // ago has not yet given or taken its room: lay the window out first, or
+    // the height would be set for the layout that is going.
+    if (layout() != nullptr) {
+        layout()->activate();
+    }
     if (width() < TwipsToPx(kMinimumWidth)) {
         resize(TwipsToPx(kMinimumWidth), height());
     }
