@@ -74,7 +74,9 @@ function(veltra_qt_areas)
   file(GLOB appsrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp
        ${CMAKE_SOURCE_DIR}/src/app/*.h)
   add_library(veltra_window STATIC ${appsrcs})
-  target_link_libraries(veltra_window PUBLIC ${qtlibs})
+  # Network: the local socket through which a later start reaches the
+  # running program.
+  target_link_libraries(veltra_window PUBLIC ${qtlibs} Qt6::Network)
   veltra_warnings(veltra_window)
   add_library(veltra_app INTERFACE)
   target_link_libraries(veltra_app INTERFACE veltra_window ${qtlibs} ${VELTRA_CORE_LIBS})

@@ -7,9 +7,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include "app/drive_feature.h"
 #include "app/main_window_constants.h"
@@ -26,6 +29,15 @@
 namespace veltra {
 
 using namespace main_window;
+
+namespace {
+
+// How long start-up waits for the window manager to map the window, and how
+// often it looks.
+constexpr int kPlacementPatienceMs = 2000;
+constexpr int kPlacementPollMs = 10;
+
+}  // namespace
 
 void MainWindow::restoreSettings() {
     using settings::ReadBool;
@@ -49,6 +61,7 @@ void MainWindow::restoreSettings() {
     // 5. Shown, with its icon in the notification area.
     tray_->AddTrayIcon(QStringLiteral("Veltra Scope"));
     loaded_ = true;
+    awaitPlacement();
     // 6. Logging as it was left.
     setLogging(ReadBool(*store_, "LogData", Use::Start));
     // 7. Connect at start.
@@ -74,6 +87,27 @@ void MainWindow::restoreSettings() {
     if (!ReplayAtStart.isEmpty()) {
         drives_->startReplay(ReplayAtStart, ReplaySpeedAtStart);
     }
+}
+
+void MainWindow::awaitPlacement() {
+    // A box of the steps that follow (a port that will not open, a drive
+    // that cannot be replayed) centres on the window. Until the window
+    // manager has placed and mapped the window, the window stands at the
+    // screen's corner, and so would the box.
+    QWindow* window = windowHandle();
+    if (window == nullptr || window->isExposed()) {
+        return;
+    }
+    QEventLoop wait;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &wait, [&] {
+        if (window->isExposed() || unloaded_) {
+            wait.quit();
+        }
+    });
+    poll.start(kPlacementPollMs);
+    QTimer::singleShot(kPlacementPatienceMs, &wait, &QEventLoop::quit);
+    wait.exec();
 }
 
 void MainWindow::placeFromStore() {
