@@ -62,6 +62,11 @@ void MainWindow::restoreSettings() {
     tray_->AddTrayIcon(QStringLiteral("Veltra Scope"));
     loaded_ = true;
     awaitPlacement();
+    // A signal taken while waiting has ended the program: nothing may open
+    // the port or show a box now.
+    if (unloaded_) {
+        return;
+    }
     // 6. Logging as it was left.
     setLogging(ReadBool(*store_, "LogData", Use::Start));
     // 7. Connect at start.
