@@ -2,26 +2,32 @@
 // then loads the main window, which runs the program from then on.
 
 #include <QApplication>
+#include <QFile>
 #include <iostream>
 #include <string_view>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/qt/display_startup.h"
 #include "app/qt/frame_timings.h"
 #include "app/qt/main_window.h"
 #include "app/qt/shutdown_signals.h"
-#include "app/command_line.h"
+#include "app/qt/single_instance.h"
 #include "app/version.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    switch (veltra::ParseCommandLine(args)) {
+    const veltra::CommandLine commandLine = veltra::ParseCommandLine(args);
+    switch (commandLine.action) {
         case veltra::CommandLineAction::ShowHelp:
             std::cout << veltra::ProgramHelpText();
             return std::cout.flush() ? 0 : 2;
         case veltra::CommandLineAction::ShowVersion:
             std::cout << veltra::VersionBanner("veltrascope");
             return std::cout.flush() ? 0 : 2;
+        case veltra::CommandLineAction::Refuse:
+            std::cerr << veltra::UsageErrorText(commandLine.problem);
+            return 2;
         case veltra::CommandLineAction::Run:
             break;
     }
@@ -63,22 +69,20 @@ int main(int argc, char** argv) {
     // The window hides itself in the notification area; only its own unload
     // ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    // One program per user: a later start hands its command line over.
+    veltra::SingleInstance instance(veltra::DefaultInstanceSocketPath());
+    if (const auto status = veltra::ClaimOrHandOver(instance, commandLine)) {
+        return *status;
+    }
 
     veltra::MainWindow form;
     // Read once: without the variable the timing code is never reached.
     const auto timings = veltra::FrameTimings::FromEnvironment(form);
     // "--replay FILE", or a recording handed over by the file manager.
-    // Qt has taken its own options out of these by now.
-    const QStringList rest = QApplication::arguments();
-    for (qsizetype i = 1; i < rest.size(); ++i) {
-        if (rest[i] == QLatin1String("--replay") && i + 1 < rest.size()) {
-            form.ReplayAtStart = rest[++i];
-        } else if (rest[i] == QLatin1String("--speed") && i + 1 < rest.size()) {
-            form.ReplaySpeedAtStart = rest[++i].toInt();
-        } else if (!rest[i].startsWith(QLatin1Char('-'))) {
-            form.ReplayAtStart = rest[i];
-        }
+    if (commandLine.recording) {
+        form.ReplayAtStart = QFile::decodeName(QByteArray::fromStdString(*commandLine.recording));
     }
+    form.ReplaySpeedAtStart = commandLine.speed;
     // Logout, Ctrl-C and a closed terminal end the program as the close box
     // would, so that geometry, the working log and the port are looked after.
     veltra::ShutdownSignals shutdownSignals;
@@ -90,5 +94,7 @@ int main(int argc, char** argv) {
     if (form.unloaded()) {
         return 0;
     }
+    instance.serve(
+        [&form](const veltra::StartRequest& r) { form.answerLaterStart(r.recording, r.speed); });
     return QApplication::exec();
 }

@@ -238,10 +238,21 @@ void Program::launch(const std::string& wrapper, const std::string& args) {
         fs::copy_file(readme, bin / "readme.txt", fs::copy_options::overwrite_existing);
     }
     const std::string program = (bin / "veltrascope").string();
+    // Without a runtime folder of the session's, each program gets one of
+    // its own, as a user has: there it keeps the socket a later start finds
+    // it by, and nothing is left behind in a folder shared by every run.
+    const bool ownRuntime = std::getenv("XDG_RUNTIME_DIR") == nullptr;
+    if (ownRuntime) {
+        fs::create_directories(scratch_ / "runtime");
+        fs::permissions(scratch_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    }
     pid_ = fork();
     if (pid_ == 0) {
         setenv("XDG_CONFIG_HOME", (scratch_ / "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (scratch_ / "data").c_str(), 1);
+        if (ownRuntime) {
+            setenv("XDG_RUNTIME_DIR", (scratch_ / "runtime").c_str(), 1);
+        }
         unsetenv("QT_QPA_PLATFORM");
         for (const auto& [name, value] : environment_) {
             if (value) {

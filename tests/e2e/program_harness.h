@@ -52,7 +52,8 @@ private:
 
 class Program {
 public:
-    // A fresh settings store in a temporary XDG_CONFIG_HOME; COM 1 maps to
+    // A fresh settings store in a temporary XDG_CONFIG_HOME (and, unless the
+    // session has one, a runtime folder of its own); COM 1 maps to
     // `device` when given.
     explicit Program(std::string device = {});
     ~Program();

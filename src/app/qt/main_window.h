@@ -131,6 +131,9 @@ public:
     QString ReplayAtStart;
     // Its speed (1, 4, 16 or 64; --speed N), 1 when not given.
     int ReplaySpeedAtStart = 1;
+    // A later start of the program, handed over to this one: the window
+    // comes to the front, and replays `recording` when one is given.
+    void answerLaterStart(const QString& recording, int speed);
 
     // Twips of the window as the settings store keeps them.
     double twipsWidth() const;
@@ -153,6 +156,7 @@ private:
     void shutDown(bool askAboutLog = true);
     void releasePort();
     void placeFromStore();
+    void awaitPlacement();
     void setLogging(bool on);
     void applyFrame(bool frameless);
     void restoreFromTray();

@@ -78,6 +78,16 @@ void MainWindow::onConnectTriggered() {
     connection_->Connect();
 }
 
+void MainWindow::answerLaterStart(const QString& recording, int speed) {
+    if (unloaded_) {
+        return;
+    }
+    restoreFromTray();
+    if (!recording.isEmpty()) {
+        drives_->startReplay(recording, speed);
+    }
+}
+
 void MainWindow::onDisconnectTriggered() {
     connection_->Disconnect();
 }

@@ -7,9 +7,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include "app/qt/drive_feature.h"
 #include "app/qt/main_window_constants.h"
@@ -26,6 +29,15 @@
 namespace veltra {
 
 using namespace main_window;
+
+namespace {
+
+// How long start-up waits for the window manager to map the window, and how
+// often it looks.
+constexpr int kPlacementPatienceMs = 2000;
+constexpr int kPlacementPollMs = 10;
+
+}  // namespace
 
 void MainWindow::restoreSettings() {
     using settings::ReadBool;
@@ -49,6 +61,12 @@ void MainWindow::restoreSettings() {
     // 5. Shown, with its icon in the notification area.
     tray_->AddTrayIcon(QStringLiteral("Veltra Scope"));
     loaded_ = true;
+    awaitPlacement();
+    // A signal taken while waiting has ended the program: nothing may open
+    // the port or show a box now.
+    if (unloaded_) {
+        return;
+    }
     // 6. Logging as it was left.
     setLogging(ReadBool(*store_, "LogData", Use::Start));
     // 7. Connect at start.
@@ -59,8 +77,14 @@ void MainWindow::restoreSettings() {
     if (ReadBool(*store_, "OnTop", Use::Start)) {
         topMost_->SetTopMost();
     }
-    // 9. The aspect rule holds from the next resize on.
+    // 9. The aspect rule, applied now as well: the stored height may belong
+    // to another face (the window had its title bar, or its mute strip, when
+    // it was stored), and nothing else resizes the window before the user
+    // does. Until then the face would show stretched.
     KeepAspect = ReadBool(*store_, "KeepAspectRatio", Use::Start);
+    if (KeepAspect) {
+        onWindowResized();
+    }
     // 10. Straight to the notification area.
     if (ReadBool(*store_, "AutoMinimize", Use::Start)) {
         setWindowState(WindowState::Minimised);
@@ -68,6 +92,27 @@ void MainWindow::restoreSettings() {
     if (!ReplayAtStart.isEmpty()) {
         drives_->startReplay(ReplayAtStart, ReplaySpeedAtStart);
     }
+}
+
+void MainWindow::awaitPlacement() {
+    // A box of the steps that follow (a port that will not open, a drive
+    // that cannot be replayed) centres on the window. Until the window
+    // manager has placed and mapped the window, the window stands at the
+    // screen's corner, and so would the box.
+    QWindow* window = windowHandle();
+    if (window == nullptr || window->isExposed()) {
+        return;
+    }
+    QEventLoop wait;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &wait, [&] {
+        if (window->isExposed() || unloaded_) {
+            wait.quit();
+        }
+    });
+    poll.start(kPlacementPollMs);
+    QTimer::singleShot(kPlacementPatienceMs, &wait, &QEventLoop::quit);
+    wait.exec();
 }
 
 void MainWindow::placeFromStore() {
@@ -119,7 +164,17 @@ void MainWindow::placeFromStore() {
 }
 
 void MainWindow::SaveSettings() {
-    settings::WriteNumber(*store_, "Width", static_cast<float>(qRound(twipsWidth())));
+    // The width is kept for the face the next start shows. When "HideMute"
+    // was switched during this run, that face is the other one, and this
+    // window's width would stretch or squeeze it: the width goes by the
+    // other face's share of the design, so that the face keeps its scale.
+    double width = twipsWidth();
+    const bool nextMuteHidden = settings::ReadBool(*store_, "HideMute", settings::Use::Start);
+    if (nextMuteHidden != MuteHidden) {
+        const double narrow = (kDesignInnerWidth - kMuteStrip) / kDesignInnerWidth;
+        width = nextMuteHidden ? width * narrow : width / narrow;
+    }
+    settings::WriteNumber(*store_, "Width", static_cast<float>(qRound(width)));
     settings::WriteNumber(*store_, "Height", static_cast<float>(qRound(twipsHeight())));
     // Where the window system tells no position, the stored one is the
     // best there is: the window's own x and y are only made up.

@@ -1,5 +1,6 @@
 #include "app/qt/main_window.h"
 
+#include <QLayout>
 #include <QTimer>
 #include <QWindow>
 
@@ -87,6 +88,12 @@ void MainWindow::onWindowResized() {
         return;
     }
     inResize_ = true;
+    // The face's height is measured below. A strip shown or hidden a moment
+    // ago has not yet given or taken its room: lay the window out first, or
+    // the height would be set for the layout that is going.
+    if (layout() != nullptr) {
+        layout()->activate();
+    }
     if (width() < TwipsToPx(kMinimumWidth)) {
         resize(TwipsToPx(kMinimumWidth), height());
     }

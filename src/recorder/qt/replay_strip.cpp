@@ -10,14 +10,9 @@
 #include <cstdlib>
 
 #include "recorder/qt/replay_session.h"
+#include "recorder/replay_speeds.h"
 
 namespace veltra::recorder {
-
-namespace {
-
-constexpr int kSpeeds[] = {1, 4, 16, 64};
-
-}  // namespace
 
 ReplayStrip::ReplayStrip(QWidget* parent) : QToolBar(parent) {
     setObjectName(QStringLiteral("replayStrip"));
@@ -29,7 +24,7 @@ ReplayStrip::ReplayStrip(QWidget* parent) : QToolBar(parent) {
     playPause_->setObjectName(QStringLiteral("playPauseButton"));
     speed_ = new QComboBox(this);
     speed_->setObjectName(QStringLiteral("speedBox"));
-    for (int s : kSpeeds) {
+    for (int s : kReplaySpeeds) {
         speed_->addItem(QString::number(s) + QChar(0x00D7), s);
     }
     position_ = new QSlider(Qt::Horizontal, this);

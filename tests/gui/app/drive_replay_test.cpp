@@ -202,6 +202,36 @@ TEST_F(DriveReplayTest, TheHelpNamesTheSpeedsTheStripOffers) {
         << "--help does not name " << named.toStdString();
 }
 
+// The face keeps its proportions when the window starts, while the strip
+// shows below it and once the live link has taken the window back, with
+// the title bar or without it.
+TEST_F(DriveReplayTest, TheFaceKeepsItsShapeBeforeDuringAndAfterAReplay) {
+    for (const char* frameless : {"0", "1"}) {
+        SCOPED_TRACE(frameless);
+        store.set("HideTitlebar", frameless);
+        load();
+        const double ratio = 9015.0 / 3540.0;
+        auto faceKeepsItsShape = [&] {
+            return std::abs(double(face()->width()) / face()->height() - ratio) < 0.01;
+        };
+        EXPECT_TRUE(WaitFor(faceKeepsItsShape)) << face()->width() << "x" << face()->height();
+        const QSize live = form->size();
+
+        ASSERT_TRUE(form->drives().startReplay(writeDrive()));
+        session()->pause();
+        EXPECT_TRUE(WaitFor([&] {
+            return form->height() == live.height() + strip().height() && faceKeepsItsShape();
+        })) << form->width()
+            << "x" << form->height();
+
+        child<QPushButton>("backToLiveButton")->click();
+        ASSERT_EQ(session(), nullptr);
+        EXPECT_TRUE(WaitFor([&] { return form->size() == live && faceKeepsItsShape(); }))
+            << form->width() << "x" << form->height();
+        form.reset();
+    }
+}
+
 TEST_F(DriveReplayTest, AMutePendingFromALiveAlertNeverGoesOutDuringAReplay) {
     store.set("AutoMute", "1");
     store.set("AutoMuteTime", "1");

@@ -172,6 +172,28 @@ TEST_F(MainWindowTest, ClosingWithoutLoggedDataAsksNothingAndSavesGeometry) {
     EXPECT_EQ(std::stod(store.get("Top")), std::round(PxToTwips(form->y())));
 }
 
+// "HideMute" switched in the settings during a run takes effect at the next
+// start: the width kept for it is the other face's at the same scale, so
+// that the next start neither stretches nor squeezes the face.
+TEST_F(MainWindowTest, TheWidthKeptIsForTheFaceTheNextStartShows) {
+    store.set("KeepAspectRatio", "0");
+    const double narrow = 6815.0 / 9015.0;
+    for (const char* now : {"0", "1"}) {
+        SCOPED_TRACE(now);
+        store.set("HideMute", now);
+        load();
+        const double width = PxToTwips(form->width());
+        form->SaveSettings();
+        EXPECT_EQ(std::stod(store.get("Width")), std::round(width));
+
+        const bool next = std::string(now) == "0";
+        store.set("HideMute", next ? "1" : "0");
+        form->SaveSettings();
+        EXPECT_NEAR(std::stod(store.get("Width")), next ? width * narrow : width / narrow, 0.5);
+        form.reset();
+    }
+}
+
 TEST_F(MainWindowTest, ClosingWithLoggedDataAsksAndANoDiscardsTheLog) {
     store.set("LogData", "True");
     load();

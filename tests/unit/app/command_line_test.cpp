@@ -12,17 +12,74 @@ namespace {
 
 using Args = std::vector<std::string_view>;
 
+CommandLineAction Action(Args args) {
+    return ParseCommandLine(args).action;
+}
+
 TEST(CommandLine, HelpAndVersionAnswerWhicheverComesFirstAndDashDashEndsOptions) {
-    EXPECT_EQ(ParseCommandLine(Args{}), CommandLineAction::Run);
-    EXPECT_EQ(ParseCommandLine(Args{"--help"}), CommandLineAction::ShowHelp);
-    EXPECT_EQ(ParseCommandLine(Args{"-h"}), CommandLineAction::ShowHelp);
-    EXPECT_EQ(ParseCommandLine(Args{"--version"}), CommandLineAction::ShowVersion);
-    EXPECT_EQ(ParseCommandLine(Args{"--version", "--help"}), CommandLineAction::ShowVersion);
-    EXPECT_EQ(ParseCommandLine(Args{"-platform", "offscreen", "--help"}),
-              CommandLineAction::ShowHelp);
-    EXPECT_EQ(ParseCommandLine(Args{"--", "--help"}), CommandLineAction::Run);
+    EXPECT_EQ(Action(Args{}), CommandLineAction::Run);
+    EXPECT_EQ(Action(Args{"--help"}), CommandLineAction::ShowHelp);
+    EXPECT_EQ(Action(Args{"-h"}), CommandLineAction::ShowHelp);
+    EXPECT_EQ(Action(Args{"--version"}), CommandLineAction::ShowVersion);
+    EXPECT_EQ(Action(Args{"--version", "--help"}), CommandLineAction::ShowVersion);
+    EXPECT_EQ(Action(Args{"-platform", "offscreen", "--help"}), CommandLineAction::ShowHelp);
+    EXPECT_EQ(Action(Args{"--", "--help"}), CommandLineAction::Run);
     // Qt's options and their values are not ours to judge.
-    EXPECT_EQ(ParseCommandLine(Args{"-style", "fusion"}), CommandLineAction::Run);
+    EXPECT_EQ(Action(Args{"-style", "fusion"}), CommandLineAction::Run);
+    EXPECT_EQ(Action(Args{"--platform", "xcb", "-style=fusion", "-reverse", "-display", ":1"}),
+              CommandLineAction::Run);
+}
+
+TEST(CommandLine, TheRecordingComesAsAnOperandOrWithReplayAndItsPaceWithSpeed) {
+    CommandLine c = ParseCommandLine(Args{"drive.vsdrive"});
+    EXPECT_EQ(c.action, CommandLineAction::Run);
+    EXPECT_EQ(c.recording, "drive.vsdrive");
+    EXPECT_EQ(c.speed, 1);
+    c = ParseCommandLine(Args{"--speed", "16", "--replay", "a.vsdrive"});
+    EXPECT_EQ(c.recording, "a.vsdrive");
+    EXPECT_EQ(c.speed, 16);
+    c = ParseCommandLine(Args{"--replay=b.vsdrive", "--speed=64"});
+    EXPECT_EQ(c.recording, "b.vsdrive");
+    EXPECT_EQ(c.speed, 64);
+    // After "--" a name that looks like an option is a file; Qt's option
+    // takes its value, which is no operand.
+    c = ParseCommandLine(Args{"-platform", "xcb", "--", "--odd name"});
+    EXPECT_EQ(c.action, CommandLineAction::Run);
+    EXPECT_EQ(c.recording, "--odd name");
+    EXPECT_EQ(ParseCommandLine(Args{"-platform", "xcb"}).recording, std::nullopt);
+    // The last --replay counts, as with any option given twice.
+    EXPECT_EQ(ParseCommandLine(Args{"--replay", "a", "--replay", "b"}).recording, "b");
+}
+
+TEST(CommandLine, MistakesAreRefusedWithWhatWasWrong) {
+    const std::pair<Args, std::string> cases[] = {
+        {{"--bogus"}, "unrecognized option '--bogus'"},
+        {{"--bogus=1"}, "unrecognized option '--bogus=1'"},
+        {{"-x"}, "invalid option -- 'x'"},
+        {{"-bogus"}, "unrecognized option '-bogus'"},
+        {{"--speed", "3"}, "invalid argument '3' for '--speed' (valid: 1, 4, 16 or 64)"},
+        {{"--speed", "abc"}, "invalid argument 'abc' for '--speed' (valid: 1, 4, 16 or 64)"},
+        {{"--speed=16x"}, "invalid argument '16x' for '--speed' (valid: 1, 4, 16 or 64)"},
+        {{"--speed", ""}, "invalid argument '' for '--speed' (valid: 1, 4, 16 or 64)"},
+        {{"--speed"}, "option '--speed' requires an argument"},
+        {{"--replay"}, "option '--replay' requires an argument"},
+        {{"-platform"}, "option '-platform' requires an argument"},
+        {{"--help=yes"}, "option '--help' doesn't allow an argument"},
+        {{"a.vsdrive", "extra"}, "extra operand 'extra'"},
+        {{"--replay", "a.vsdrive", "extra"}, "extra operand 'extra'"},
+        {{"a.vsdrive", "--replay", "b.vsdrive"}, "extra operand 'b.vsdrive'"},
+        {{"--replay="}, "the recording's name is empty"},
+        // The first of a mistake, --help and --version decides.
+        {{"--bogus", "--help"}, "unrecognized option '--bogus'"},
+    };
+    for (const auto& [args, problem] : cases) {
+        const CommandLine c = ParseCommandLine(args);
+        EXPECT_EQ(c.action, CommandLineAction::Refuse) << problem;
+        EXPECT_EQ(c.problem, problem);
+    }
+    EXPECT_EQ(Action(Args{"--help", "--bogus"}), CommandLineAction::ShowHelp);
+    EXPECT_EQ(UsageErrorText("extra operand 'x'"),
+              "veltrascope: extra operand 'x'\nTry 'veltrascope --help' for more information.\n");
 }
 
 TEST(CommandLine, HelpTextListsEveryOptionTheProgramTakes) {
@@ -30,6 +87,8 @@ TEST(CommandLine, HelpTextListsEveryOptionTheProgramTakes) {
     EXPECT_TRUE(help.starts_with("Usage: veltrascope [OPTION]... [RECORDING]\n"));
     EXPECT_NE(help.find("-h, --help"), std::string::npos);
     EXPECT_NE(help.find("--version"), std::string::npos);
+    EXPECT_NE(help.find("--speed N      replay at N times the real pace: 1, 4, 16 or 64"),
+              std::string::npos);
 }
 
 DisplaySetting Read(Args args, const char* platform, const char* display,
