@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <variant>
 
+#include "app/link_keeping.h"
 #include "app/main_window.h"
 #include "app/replay_strip_scaler.h"
 #include "port/baud_rate.h"
@@ -163,6 +164,10 @@ void DriveFeature::showLinkStatus() {
                 }
                 f.lineSpeed = ReadLineSpeed(port_.nativeHandle()).value_or(0);
             }
+            const Reconnector& keeper = form_.keeping().reconnector();
+            f.waiting = QString::fromStdString(keeper.waitingText());
+            f.reconnections = keeper.reconnections();
+            f.lastReconnection = QString::fromStdString(keeper.lastReconnection());
             f.drive = recorder_->currentDrive();
             f.driveBytes = recorder_->currentBytes();
             return f;

@@ -6,10 +6,12 @@
 #include "alerts/file_log_sink.h"
 #include "alerts/qt/qt_time_of_day.h"
 #include "app/drive_feature.h"
+#include "app/link_keeping.h"
 #include "app/main_window_constants.h"
 #include "app/tray.h"
 #include "app/tray_host_watch.h"
 #include "autoresize/qt/qt_auto_resize.h"
+#include "recorder/qt/drive_recorder.h"
 #include "shell/guarded_prompt.h"
 #include "shell/posted_prompt.h"
 #include "shell/qt/face_icon.h"
@@ -102,6 +104,17 @@ void MainWindow::buildParts() {
                                         *platform_.logFiles, platform_.workingLog);
 
     drives_ = std::make_unique<DriveFeature>(*this, *store_, *port_, *guardedPrompt_);
+    keeping_ = std::make_unique<LinkKeeping>(
+        *connection_, *store_, *timeOfDay_,
+        LinkKeeping::Hooks{[this](const QString& text) {
+                               if (platform_.notify) {
+                                   platform_.notify(text);
+                               } else {
+                                   ShowLinkNotice(tray_->icon(), trayAvailable(), text);
+                               }
+                           },
+                           [this] { drives_->recorder().endDrive(); }},
+        nullptr);
     port_->setReceiveHandler(
         [this](int event, std::span<const std::uint8_t> bytes) { onPortBytes(event, bytes); });
     watchdogTimer->setOnTick([this] { connection_->onWatchdogTick(); });

@@ -37,6 +37,7 @@ class QtTimeOfDay;
 class QtAutoResize;
 class DriveFeature;
 class StoreWriteNotice;
+class LinkKeeping;
 
 // What the window takes from its surroundings. Anything left empty gets the
 // real thing; tests put in stand-ins.
@@ -53,6 +54,9 @@ struct MainWindowPlatform {
     std::function<bool(const QString& path)> openFile;
     // Where "readme.txt" is looked for; the program's directory by default.
     QString programDir;
+    // Tells the user that the link went; the tray's message or the
+    // desktop's notification by default.
+    std::function<void(const QString& text)> notify;
 };
 
 class MainWindow : public QMainWindow, public MainWindowOps {
@@ -119,6 +123,7 @@ public:
     std::string& LastLogLine() { return receivePath_->logWriter().LastLogLine; }
     bool unloaded() const { return unloaded_; }
     DriveFeature& drives() { return *drives_; }
+    LinkKeeping& keeping() { return *keeping_; }
     // A drive to replay instead of connecting at start (--replay FILE).
     QString ReplayAtStart;
     // Its speed (1, 4, 16 or 64; --speed N), 1 when not given.
@@ -192,6 +197,8 @@ private:
     // members by the time the port, a child, is destroyed.
     std::shared_ptr<RepeatWatch> repeatWatch_;
     std::unique_ptr<Connection> connection_;
+    // Gone before the connection it keeps.
+    std::unique_ptr<LinkKeeping> keeping_;
     std::unique_ptr<LogSaver> saver_;
     std::unique_ptr<DriveFeature> drives_;
     std::unique_ptr<StoreWriteNotice> storeNotice_;

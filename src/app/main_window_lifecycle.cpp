@@ -12,6 +12,7 @@
 #include <QScreen>
 
 #include "app/drive_feature.h"
+#include "app/link_keeping.h"
 #include "app/main_window_constants.h"
 #include "app/tray.h"
 #include "autoresize/qt/qt_auto_resize.h"
@@ -52,8 +53,9 @@ void MainWindow::restoreSettings() {
     // 6. Logging as it was left.
     setLogging(ReadBool(*store_, "LogData", Use::Start));
     // 7. Connect at start.
+    // With "AutoReconnect", a detector not plugged in yet is waited for.
     if (ReplayAtStart.isEmpty() && ReadBool(*store_, "AutoConnect", Use::Start)) {
-        onConnectTriggered();
+        keeping_->reconnector().ConnectAtStart();
     }
     // 8. Above all other windows.
     if (ReadBool(*store_, "OnTop", Use::Start)) {
@@ -129,6 +131,7 @@ void MainWindow::LoadSettings() {
     KeepAspect = settings::ReadBool(*store_, "KeepAspectRatio", settings::Use::LoadSettings);
     applyFrame(settings::ReadBool(*store_, "HideTitlebar", settings::Use::LoadSettings));
     onWindowResized();
+    keeping_->reconnector().settingsChanged();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -169,6 +172,7 @@ void MainWindow::shutDown(bool askAboutLog) {
 void MainWindow::releasePort() {
     // Left to the process's end, the port would be closed by the kernel with
     // whatever DTR held then; a detector reads a raised DTR as "mute".
+    keeping_->reconnector().onManualCommand();
     watchdogTimer->stop();
     autoMuteTimer->stop();
     if (port_->isOpen()) {

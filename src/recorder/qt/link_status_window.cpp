@@ -48,6 +48,14 @@ void LinkStatusWindow::refresh() {
     const QString drive = f.drive.isEmpty()
                               ? QStringLiteral("none")
                               : QStringLiteral("%1 (%2 KB)").arg(f.drive).arg(f.driveBytes / 1024);
+    QString keeping;
+    if (!f.waiting.isEmpty()) {
+        keeping += f.waiting + QLatin1Char('\n');
+    }
+    keeping += QStringLiteral("Reconnections: %1").arg(f.reconnections);
+    if (!f.lastReconnection.isEmpty()) {
+        keeping += QStringLiteral(" (last at %1)").arg(f.lastReconnection);
+    }
     text_->setText(QStringLiteral("Device: %1\n"
                                   "Line speed: %2\n"
                                   "Bytes/s: %3\n"
@@ -59,7 +67,8 @@ void LinkStatusWindow::refresh() {
                        .arg(bytesPerSecond, 0, 'f', 0)
                        .arg(framesPerSecond, 0, 'f', 1)
                        .arg(counter_.rejected())
-                       .arg(lastFrame, drive));
+                       .arg(lastFrame, drive) +
+                   QLatin1Char('\n') + keeping);
 }
 
 }  // namespace veltra::recorder

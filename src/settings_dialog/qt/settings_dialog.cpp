@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include "port/qt/reconnect_option.h"
 #include "settings_dialog/qt/drive_settings_row.h"
 #include "settings_dialog/qt/spinner.h"
 #include "settings_dialog/qt/tab_page.h"
@@ -24,10 +25,13 @@ namespace {
 // The drive recorder's row sits below the original options; the tab and
 // everything under it moved down by one row (540 twips) to make room.
 constexpr int kDriveRow = 540;
-constexpr QSize kClientSize(6240, 6105 + kDriveRow);
-constexpr QRect kTabRect(270, 180, 5685, 5055 + kDriveRow);
-constexpr QRect kOkRect(1785, 5445 + kDriveRow, 1275, 375);
-constexpr QRect kCancelRect(3180, 5445 + kDriveRow, 1275, 375);
+// "Reconnect automatically" has a row of its own below the recorder's.
+constexpr int kReconnectRow = 540;
+constexpr int kAddedRows = kDriveRow + kReconnectRow;
+constexpr QSize kClientSize(6240, 6105 + kAddedRows);
+constexpr QRect kTabRect(270, 180, 5685, 5055 + kAddedRows);
+constexpr QRect kOkRect(1785, 5445 + kAddedRows, 1275, 375);
+constexpr QRect kCancelRect(3180, 5445 + kAddedRows, 1275, 375);
 
 template <class W>
 W* Named(W* widget, const char* name) {
@@ -87,6 +91,7 @@ void SettingsDialog::BuildControls() {
     muteSecondsSpinner = Named(new Spinner, "muteSecondsSpinner");
     muteSecondsLabel = Named(new QLabel(QStringLiteral("Seconds")), "muteSecondsLabel");
     driveRow_ = new DriveSettingsRow(this);
+    reconnectOption_ = new ReconnectOption(this);
 
     // Neither button answers Enter, and the dialog ignores Escape (see
     // keyPressEvent): a stray key must neither store nor drop the edits.
@@ -124,6 +129,7 @@ void SettingsDialog::PlaceControls() {
     page->place(muteSecondsSpinner, QRect(4320, 4365, 330, 330));
     page->place(muteSecondsLabel, QRect(4725, 4410, 735, 240), true);
     driveRow_->placeOn(*page, 4365 + kDriveRow);
+    page->place(reconnectOption_->check(), QRect(225, 4365 + kAddedRows, 3120, 285), true);
 
     scale_ = page->fittingScale();
     page->setScale(scale_);
@@ -150,7 +156,8 @@ void SettingsDialog::SetTabOrder() {
                                    autoHideBox,
                                    hideSecondsBox,
                                    driveRow_->recordCheck(),
-                                   driveRow_->limitBox()};
+                                   driveRow_->limitBox(),
+                                   reconnectOption_->check()};
     for (qsizetype i = 1; i < order.size(); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
     }
@@ -169,6 +176,7 @@ void SettingsDialog::restoreSettings() {
     hideMuteBox->setState(f.hideMute);
     keepAspectBox->setState(f.keepAspectRatio);
     driveRow_->load(store_);
+    reconnectOption_->load(store_);
 }
 
 void SettingsDialog::onOkClicked() {
@@ -185,6 +193,7 @@ void SettingsDialog::onOkClicked() {
     f.keepAspectRatio = keepAspectBox->state();
     SaveSettingsForm(store_, f);
     driveRow_->save(store_);
+    reconnectOption_->save(store_);
     if (f.onTop == kChecked) {
         mainWindow_.SetTopMost();
     } else {

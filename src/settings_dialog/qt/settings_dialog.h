@@ -12,6 +12,10 @@ class QPushButton;
 class QTabWidget;
 class QLabel;
 
+namespace veltra {
+class ReconnectOption;
+}
+
 namespace veltra::settings_dialog {
 
 class DriveSettingsRow;
@@ -68,6 +72,7 @@ private:
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;
     DriveSettingsRow* driveRow_ = nullptr;
+    ReconnectOption* reconnectOption_ = nullptr;
 };
 
 // Shows the dialog modally over `parent`, with the main window out of the
