@@ -35,6 +35,8 @@ const std::vector<std::string> kWriteOrder = {
     "RecordDrives", "DrivesLimitMB"};
 // The recorder's row makes the tab, and what lies under it, one row taller.
 constexpr int kDriveRow = 540;
+// "Reconnect automatically" adds a row below the recorder's.
+constexpr int kReconnectRow = 540;
 
 // Notes whether the dialog was still on screen when the main window was
 // put into or out of the topmost band.
@@ -92,9 +94,9 @@ TEST_F(SettingsDialogTest, HasItsCaptionsFixedSizeAndOneGeneralTab) {
     open();
     EXPECT_EQ(dialog->windowTitle(), "Settings");
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
-    EXPECT_EQ(
-        dialog->size(),
-        TwipsToPixels(QRect(0, 0, 6240, 6105 + kDriveRow), *dialog, dialog->layoutScale()).size());
+    EXPECT_EQ(dialog->size(), TwipsToPixels(QRect(0, 0, 6240, 6105 + kDriveRow + kReconnectRow),
+                                            *dialog, dialog->layoutScale())
+                                  .size());
     EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
@@ -102,8 +104,9 @@ TEST_F(SettingsDialogTest, HasItsCaptionsFixedSizeAndOneGeneralTab) {
     auto* tab = child<QTabWidget>("optionTabs");
     ASSERT_EQ(tab->count(), 1);
     EXPECT_EQ(tab->tabText(0), "General");
-    EXPECT_EQ(tab->geometry(), TwipsToPixels(QRect(270, 180, 5685, 5055 + kDriveRow), *dialog,
-                                             dialog->layoutScale()));
+    EXPECT_EQ(tab->geometry(),
+              TwipsToPixels(QRect(270, 180, 5685, 5055 + kDriveRow + kReconnectRow), *dialog,
+                            dialog->layoutScale()));
 
     const std::pair<const char*, const char*> captions[] = {
         {"autoHideBox", "Auto-Minimize after alert terminates: wait"},
@@ -126,10 +129,12 @@ TEST_F(SettingsDialogTest, HasItsCaptionsFixedSizeAndOneGeneralTab) {
     auto* cancel = child<QPushButton>("cancelButton");
     EXPECT_EQ(ok->text(), "&OK");
     EXPECT_EQ(cancel->text(), "&Cancel");
-    EXPECT_EQ(ok->geometry(), TwipsToPixels(QRect(1785, 5445 + kDriveRow, 1275, 375), *dialog,
-                                            dialog->layoutScale()));
-    EXPECT_EQ(cancel->geometry(), TwipsToPixels(QRect(3180, 5445 + kDriveRow, 1275, 375), *dialog,
-                                                dialog->layoutScale()));
+    EXPECT_EQ(ok->geometry(),
+              TwipsToPixels(QRect(1785, 5445 + kDriveRow + kReconnectRow, 1275, 375), *dialog,
+                            dialog->layoutScale()));
+    EXPECT_EQ(cancel->geometry(),
+              TwipsToPixels(QRect(3180, 5445 + kDriveRow + kReconnectRow, 1275, 375), *dialog,
+                            dialog->layoutScale()));
     for (QPushButton* b : {ok, cancel}) {
         EXPECT_FALSE(b->isDefault());
         EXPECT_FALSE(b->autoDefault());
@@ -398,12 +403,12 @@ TEST_F(SettingsDialogTest, CancelAndCloseBoxWriteNothing) {
 TEST_F(SettingsDialogTest, FocusStartsOnOkAndTabFollowsTheDesignedOrder) {
     open();
     QTRY_COMPARE(focusName(), QStringLiteral("okButton"));
-    const QStringList expected = {"cancelButton", "optionTabs", "keepAspectBox", "hideMuteBox",
-                                  "hideTitleBarBox", "onTopBox", "autoConnectBox",
-                                  "autoMinimizeBox", "muteSecondsSpinner", "hideSecondsSpinner",
-                                  "autoMuteBox", "muteSecondsBox", "autoHideBox", "hideSecondsBox",
-                                  // The drive recorder's row, last as it is lowest.
-                                  "recordDrivesCheck", "drivesLimitBox", "okButton"};
+    const QStringList expected = {
+        "cancelButton", "optionTabs", "keepAspectBox", "hideMuteBox", "hideTitleBarBox", "onTopBox",
+        "autoConnectBox", "autoMinimizeBox", "muteSecondsSpinner", "hideSecondsSpinner",
+        "autoMuteBox", "muteSecondsBox", "autoHideBox", "hideSecondsBox",
+        // The drive recorder's row, last as it is lowest.
+        "recordDrivesCheck", "drivesLimitBox", "autoReconnectBox", "okButton"};
     QStringList seen;
     for (qsizetype i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -456,6 +461,33 @@ TEST_F(SettingsDialogTest, DriveRowShowsItsDefaultsBelowTheOptionsAndWritesOnOk)
     open();
     EXPECT_EQ(child<QSpinBox>("drivesLimitBox")->value(), 200);
     EXPECT_FALSE(child<QCheckBox>("recordDrivesCheck")->isChecked());
+}
+
+TEST_F(SettingsDialogTest, ReconnectOptionIsOffByDefaultBelowTheRecorderAndWrittenOnlyWhenChanged) {
+    open();
+    auto* reconnect = child<QCheckBox>("autoReconnectBox");
+    EXPECT_EQ(reconnect->text(), "Reconnect automatically");
+    EXPECT_FALSE(reconnect->isChecked());
+    EXPECT_GT(reconnect->geometry().top(), child<QWidget>("drivesLimitBox")->geometry().bottom());
+    EXPECT_LE(reconnect->geometry().bottom(), child<QWidget>("General")->height());
+    // Left alone, the key stays absent.
+    QTest::mouseClick(child<QPushButton>("okButton"), Qt::LeftButton);
+    EXPECT_EQ(store.get("AutoReconnect"), "<absent>");
+
+    open();
+    child<QCheckBox>("autoReconnectBox")->setChecked(true);
+    QTest::mouseClick(child<QPushButton>("okButton"), Qt::LeftButton);
+    EXPECT_EQ(store.get("AutoReconnect"), "1");
+
+    open();
+    EXPECT_TRUE(child<QCheckBox>("autoReconnectBox")->isChecked());
+    child<QCheckBox>("autoReconnectBox")->setChecked(false);
+    QTest::mouseClick(child<QPushButton>("cancelButton"), Qt::LeftButton);
+    EXPECT_EQ(store.get("AutoReconnect"), "1");
+    open();
+    child<QCheckBox>("autoReconnectBox")->setChecked(false);
+    QTest::mouseClick(child<QPushButton>("okButton"), Qt::LeftButton);
+    EXPECT_EQ(store.get("AutoReconnect"), "0");
 }
 
 }  // namespace
