@@ -7,12 +7,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSerialPortInfo>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/settings_store.h"
+#include "port/stable_name.h"
 #include "shell/settings.h"
 
 namespace veltra {
@@ -38,8 +41,11 @@ QString Canonical(const QString& path) {
 
 QString DescribeDetected(const DetectedSerialPort& port) {
     QStringList parts;
-    if (!port.description.isEmpty()) {
-        parts << port.description;
+    const QString what = QStringList{port.manufacturer, port.description}
+                             .filter(QRegularExpression(QStringLiteral("\\S")))
+                             .join(QLatin1Char(' '));
+    if (!what.isEmpty()) {
+        parts << what;
     }
     if (!port.serialNumber.isEmpty()) {
         parts << QStringLiteral("serial number %1").arg(port.serialNumber);
@@ -68,7 +74,8 @@ protected:
 QList<DetectedSerialPort> DetectSerialPorts() {
     QList<DetectedSerialPort> ports;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        ports.append({info.systemLocation(), info.description(), info.serialNumber()});
+        ports.append(
+            {info.systemLocation(), info.description(), info.serialNumber(), info.manufacturer()});
     }
     std::sort(ports.begin(), ports.end(),
               [](const auto& a, const auto& b) { return a.path < b.path; });
@@ -82,6 +89,7 @@ PortDialog::PortDialog(SettingsStore& store, QList<DetectedSerialPort> detected,
     : QDialog(parent),
       store_(store),
       detected_(std::move(detected)),
+      byIdFolder_(QString::fromUtf8(kByIdFolder.data(), qsizetype(kByIdFolder.size()))),
       portBox(new QComboBox(this)),
       deviceBox(new QComboBox(this)),
       deviceInfoLabel(new QLabel(this)),
@@ -168,6 +176,10 @@ void PortDialog::onOkClicked() {
         if (path.isEmpty()) {
             path = DefaultDevice(n);
         }
+        // An adapter is stored by its by-id link, which stays when the
+        // ttyUSB number it leads to changes.
+        path =
+            QString::fromStdString(StableDeviceName(path.toStdString(), byIdFolder_.toStdString()));
         if (path != StoredDevice(n)) {
             store_.setValue(kPortsSection, PortKey(n), path.toStdString());
         }
@@ -194,13 +206,46 @@ void PortDialog::ShowDevice(int port) {
     ShowDeviceInfo(text);
 }
 
+void PortDialog::setByIdFolder(const QString& folder) {
+    byIdFolder_ = folder;
+    ShowDeviceInfo(deviceBox->currentText());
+}
+
 void PortDialog::ShowDeviceInfo(const QString& path) {
-    const QString wanted = Canonical(path.trimmed());
+    const QString trimmed = path.trimmed();
+    const QString wanted = Canonical(trimmed);
+    const std::string stable = StableDeviceName(trimmed.toStdString(), byIdFolder_.toStdString());
+    QString text;
     for (const DetectedSerialPort& port : detected_) {
-        if (port.path == path.trimmed() || Canonical(port.path) == wanted) {
-            deviceInfoLabel->setText(DescribeDetected(port));
-            return;
+        if (port.path == trimmed || Canonical(port.path) == wanted) {
+            text = DescribeDetected(port);
+            // The system knows nothing of it: its by-id name may say more.
+            if (port.manufacturer.isEmpty() && port.description.isEmpty() &&
+                port.serialNumber.isEmpty() && InByIdFolder(stable, byIdFolder_.toStdString())) {
+                text.clear();
+            }
+            break;
         }
+    }
+    if (InByIdFolder(stable, byIdFolder_.toStdString())) {
+        if (const auto name = ParseByIdName(std::filesystem::path(stable).filename().string());
+            name && text.isEmpty()) {
+            QStringList parts{QString::fromStdString(name->maker + " " + name->product).trimmed()};
+            if (!name->serial.empty()) {
+                parts
+                    << QStringLiteral("serial number %1").arg(QString::fromStdString(name->serial));
+            }
+            text = parts.join(QStringLiteral(", "));
+        }
+        // The stable name is what gets stored; the tty is only what it is now.
+        if (!text.isEmpty()) {
+            text += QFileInfo::exists(trimmed) ? QStringLiteral(", now %1").arg(wanted)
+                                               : QStringLiteral(", not plugged in");
+        }
+    }
+    if (!text.isEmpty()) {
+        deviceInfoLabel->setText(text);
+        return;
     }
     deviceInfoLabel->setText(
         path.trimmed().isEmpty()

@@ -20,6 +20,7 @@ struct DetectedSerialPort {
     QString path;  // "/dev/ttyUSB0"
     QString description;
     QString serialNumber;
+    QString manufacturer;
 };
 
 // The serial devices present now, by path.
@@ -33,6 +34,10 @@ public:
     explicit PortDialog(SettingsStore& store, QWidget* parent = nullptr);
     PortDialog(SettingsStore& store, QList<DetectedSerialPort> detected, QWidget* parent = nullptr);
 
+    // Where the stable names of USB adapters are looked for
+    // (/dev/serial/by-id; tests put in a folder of their own).
+    void setByIdFolder(const QString& folder);
+
 private:
     void restoreSettings();
     void onOkClicked();
@@ -45,6 +50,7 @@ private:
 
     SettingsStore& store_;
     QList<DetectedSerialPort> detected_;
+    QString byIdFolder_;
     QComboBox* portBox;
     QComboBox* deviceBox;
     QLabel* deviceInfoLabel;

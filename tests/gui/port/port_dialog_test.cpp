@@ -8,9 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 
 #include "port/qt/port_dialog.h"
+#include "port_pty.h"
 #include "support/fakes.h"
 
 namespace veltra {
@@ -22,6 +25,8 @@ class PortDialogTest : public ::testing::Test {
 protected:
     std::unique_ptr<PortDialog> open(QList<DetectedSerialPort> detected = {}) {
         auto dialog = std::make_unique<PortDialog>(store, std::move(detected));
+        // No adapter of this machine may turn up in what the tests store.
+        dialog->setByIdFolder(byId.path());
         combo = dialog->findChild<QComboBox*>(QStringLiteral("portBox"));
         device = dialog->findChild<QComboBox*>(QStringLiteral("deviceBox"));
         info = dialog->findChild<QLabel*>(QStringLiteral("deviceInfoLabel"));
@@ -35,6 +40,7 @@ protected:
     }
 
     MemorySettingsStore store;
+    QTemporaryDir byId;
     QComboBox* combo = nullptr;
     QComboBox* device = nullptr;
     QLabel* info = nullptr;
@@ -106,7 +112,7 @@ TEST_F(PortDialogTest, ClosingAnyOtherWayStoresNothing) {
 
 TEST_F(PortDialogTest, OffersTheDetectedDevicesWithWhatTheyAre) {
     auto dialog =
-        open({{"/dev/ttyUSB0", "USB-Serial Controller", "A12345"}, {"/dev/ttyS0", "", ""}});
+        open({{"/dev/ttyUSB0", "USB-Serial Controller", "A12345", ""}, {"/dev/ttyS0", "", "", ""}});
     ASSERT_EQ(device->count(), 2);
     EXPECT_EQ(device->itemText(0), "/dev/ttyUSB0");
     device->setCurrentIndex(0);
@@ -120,6 +126,33 @@ TEST_F(PortDialogTest, OffersTheDetectedDevicesWithWhatTheyAre) {
     // An emptied device falls back to the default, which is not stored.
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_FALSE(store.value("Ports", "COM1"));
+}
+
+TEST_F(PortDialogTest, AnAdapterIsShownByWhatItIsAndStoredByItsByIdLink) {
+    test::Pty pty;
+    const QString link =
+        byId.filePath(QStringLiteral("usb-Veltra_Detector_Cable_A1B2C3-if00-port0"));
+    std::filesystem::create_symlink(pty.path(), link.toStdString());
+    const QString tty = QString::fromStdString(pty.path());
+
+    auto dialog = open({{tty, "", "", ""}});
+    typeDevice(tty);
+    EXPECT_EQ(info->text(), "Veltra Detector Cable, serial number A1B2C3, now " + tty);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(store.value("Ports", "COM1"), link.toStdString());
+
+    // Opened again: the stored link, and the tty it leads to now.
+    auto again = open({{tty, "Cable", "A1B2C3", "Veltra"}});
+    EXPECT_EQ(device->currentText(), link);
+    EXPECT_EQ(info->text(), "Veltra Cable, serial number A1B2C3, now " + tty);
+
+    // Unplugged: still shown by its name, and said to be absent.
+    std::filesystem::remove(link.toStdString());
+    std::filesystem::create_symlink("/dev/pts/no-such-pty", link.toStdString());
+    auto unplugged = open();
+    EXPECT_EQ(info->text(), "Veltra Detector Cable, serial number A1B2C3, not plugged in");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(store.value("Ports", "COM1"), link.toStdString());
 }
 
 }  // namespace
