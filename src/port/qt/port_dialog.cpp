@@ -10,9 +10,11 @@
 #include <QRegularExpression>
 #include <QSerialPortInfo>
 #include <QStyledItemDelegate>
+#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "platform/settings_store.h"
 #include "port/stable_name.h"
@@ -93,6 +95,8 @@ PortDialog::PortDialog(SettingsStore& store, QList<DetectedSerialPort> detected,
       portBox(new QComboBox(this)),
       deviceBox(new QComboBox(this)),
       deviceInfoLabel(new QLabel(this)),
+      testButton(new QPushButton(QStringLiteral("&Test"), this)),
+      testResultLabel(new QLabel(this)),
       okButton(new QPushButton(QStringLiteral("&OK"), this)) {
     setObjectName(QStringLiteral("PortDialog"));
     setWindowTitle(QStringLiteral("Com Port"));
@@ -116,6 +120,13 @@ PortDialog::PortDialog(SettingsStore& store, QList<DetectedSerialPort> detected,
     deviceInfoLabel->setTextFormat(Qt::PlainText);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setDefault(true);
+    testButton->setObjectName(QStringLiteral("testButton"));
+    testButton->setAutoDefault(false);
+    testButton->setToolTip(
+        QStringLiteral("Listen on the device for 2 s at the detector's line settings"));
+    testResultLabel->setObjectName(QStringLiteral("testResultLabel"));
+    testResultLabel->setTextFormat(Qt::PlainText);
+    testResultLabel->setWordWrap(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -124,8 +135,12 @@ PortDialog::PortDialog(SettingsStore& store, QList<DetectedSerialPort> detected,
     layout->addWidget(portBox);
     layout->addSpacing(6);
     layout->addWidget(deviceLabel);
-    layout->addWidget(deviceBox);
+    auto* deviceRow = new QHBoxLayout;
+    deviceRow->addWidget(deviceBox, 1);
+    deviceRow->addWidget(testButton);
+    layout->addLayout(deviceRow);
     layout->addWidget(deviceInfoLabel);
+    layout->addWidget(testResultLabel);
     layout->addLayout(buttons);
 
     restoreSettings();
@@ -133,6 +148,36 @@ PortDialog::PortDialog(SettingsStore& store, QList<DetectedSerialPort> detected,
     connect(portBox, &QComboBox::currentIndexChanged, this, &PortDialog::onPortChosen);
     connect(deviceBox, &QComboBox::editTextChanged, this, &PortDialog::ShowDeviceInfo);
     connect(okButton, &QPushButton::clicked, this, &PortDialog::onOkClicked);
+    connect(testButton, &QPushButton::clicked, this, &PortDialog::onTestClicked);
+}
+
+PortDialog::~PortDialog() {
+    if (probe_ != nullptr) {
+        probe_->wait();
+    }
+}
+
+void PortDialog::onTestClicked() {
+    if (probe_ != nullptr) {
+        return;
+    }
+    QString device = deviceBox->currentText().trimmed();
+    if (device.isEmpty()) {
+        device = DefaultDevice(shownPort_);
+    }
+    testButton->setEnabled(false);
+    testResultLabel->setText(QStringLiteral("Listening on %1...").arg(device));
+    auto result = std::make_shared<ProbeResult>();
+    probe_ = QThread::create([result, path = device.toStdString(), options = probeOptions_] {
+        *result = ProbeDevice(path, options);
+    });
+    connect(probe_, &QThread::finished, this, [this, result] {
+        testResultLabel->setText(QString::fromStdString(result->text));
+        testButton->setEnabled(true);
+        probe_->deleteLater();
+        probe_ = nullptr;
+    });
+    probe_->start();
 }
 
 void PortDialog::restoreSettings() {

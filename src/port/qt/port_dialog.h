@@ -7,9 +7,12 @@
 #include <QString>
 #include <map>
 
+#include "port/device_probe.h"
+
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QThread;
 
 namespace veltra {
 
@@ -37,11 +40,15 @@ public:
     // Where the stable names of USB adapters are looked for
     // (/dev/serial/by-id; tests put in a folder of their own).
     void setByIdFolder(const QString& folder);
+    // How "Test" listens (tests shorten it and bring their own lock folder).
+    void setProbeOptions(ProbeOptions options) { probeOptions_ = std::move(options); }
+    ~PortDialog() override;
 
 private:
     void restoreSettings();
     void onOkClicked();
     void onPortChosen();
+    void onTestClicked();
 
     int SelectedPort() const;
     QString StoredDevice(int port) const;
@@ -54,7 +61,13 @@ private:
     QComboBox* portBox;
     QComboBox* deviceBox;
     QLabel* deviceInfoLabel;
+    QPushButton* testButton;
+    QLabel* testResultLabel;
     QPushButton* okButton;
+    ProbeOptions probeOptions_;
+    // The test under way, on a thread of its own: it blocks for up to two
+    // seconds.
+    QThread* probe_ = nullptr;
     // The device text of each port shown so far, kept while the dialog is
     // open so that switching between ports does not lose what was typed.
     std::map<int, QString> devices_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "port/qt/port_dialog.h"
 #include "port_pty.h"
 #include "support/fakes.h"
+#include "support/qt_wait.h"
 
 namespace veltra {
 namespace {
@@ -153,6 +155,39 @@ TEST_F(PortDialogTest, AnAdapterIsShownByWhatItIsAndStoredByItsByIdLink) {
     EXPECT_EQ(info->text(), "Veltra Detector Cable, serial number A1B2C3, not plugged in");
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_EQ(store.value("Ports", "COM1"), link.toStdString());
+}
+
+TEST_F(PortDialogTest, TestListensOnTheDeviceShownAndSaysWhatItHeard) {
+    test::Pty pty;
+    const QString tty = QString::fromStdString(pty.path());
+    auto dialog = open();
+    auto* test = dialog->findChild<QPushButton*>(QStringLiteral("testButton"));
+    auto* result = dialog->findChild<QLabel*>(QStringLiteral("testResultLabel"));
+    ASSERT_TRUE(test && result);
+    ProbeOptions options;
+    options.listen = std::chrono::milliseconds(300);
+    options.lockFolders = {byId.path().toStdString()};
+    dialog->setProbeOptions(options);
+    typeDevice(tty);
+
+    QTest::mouseClick(test, Qt::LeftButton);
+    EXPECT_FALSE(test->isEnabled());
+    ASSERT_TRUE(test::WaitUntil([&] { return test->isEnabled(); }));
+    EXPECT_EQ(result->text(), "Nothing received");
+
+    // Held by a live program's lock file: refused, nothing opened.
+    QFile lock(byId.filePath(QString::fromStdString(LockNames(pty.path()).front())));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("         1\n");
+    lock.close();
+    QTest::mouseClick(test, Qt::LeftButton);
+    ASSERT_TRUE(test::WaitUntil([&] { return test->isEnabled(); }));
+    EXPECT_TRUE(result->text().startsWith("Not tested: " + tty + " is in use by another program"))
+        << result->text().toStdString();
+
+    // Nothing is stored by testing.
+    dialog->reject();
+    EXPECT_FALSE(store.value("Ports", "COM1"));
 }
 
 }  // namespace
