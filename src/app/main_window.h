@@ -160,6 +160,11 @@ private:
     void updateRepeatsQuiet();
     void popupMenuAtCursor();
     int runDialog(QDialog& dialog);
+    // The port dialog under the modal guard; its result.
+    int showPortDialog();
+    // Before a connection: true to go on. Where no port was ever chosen,
+    // the port dialog first.
+    bool guideFirstConnect();
     bool trayAvailable() const;
     void onTrayHostChanged(bool available);
 

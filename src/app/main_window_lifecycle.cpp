@@ -54,7 +54,8 @@ void MainWindow::restoreSettings() {
     setLogging(ReadBool(*store_, "LogData", Use::Start));
     // 7. Connect at start.
     // With "AutoReconnect", a detector not plugged in yet is waited for.
-    if (ReplayAtStart.isEmpty() && ReadBool(*store_, "AutoConnect", Use::Start)) {
+    if (ReplayAtStart.isEmpty() && ReadBool(*store_, "AutoConnect", Use::Start) &&
+        guideFirstConnect()) {
         keeping_->reconnector().ConnectAtStart();
     }
     // 8. Above all other windows.

@@ -63,7 +63,12 @@ inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000) {
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        // A user who has chosen a port; a store that never had one makes
+        // Connect open the port dialog first.
+        store.set("CommPort", "1");
+    }
 
     MainWindow& make() {
         MainWindowPlatform p;
