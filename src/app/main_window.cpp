@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 
 #include <QDialog>
+#include <QEventLoop>
 #include <QMenuBar>
+#include <QTimer>
 
 #include "alerts/file_log_sink.h"
 #include "alerts/qt/qt_time_of_day.h"
@@ -99,6 +101,13 @@ void MainWindow::buildParts() {
             return receivePath_->receiver().RecvCount;
         },
         [this] { resetDisplay(); });
+    // ModemManager probes a new ttyACM device for a few seconds: a busy
+    // port is tried once more after three, the program live meanwhile.
+    connection_->setBusyWait([] {
+        QEventLoop wait;
+        QTimer::singleShot(std::chrono::seconds(3), &wait, &QEventLoop::quit);
+        wait.exec();
+    });
     storeNotice_ = std::make_unique<StoreWriteNotice>(*guardedPrompt_);
     saver_ = std::make_unique<LogSaver>(*platform_.saveDialog, *prompt_, *topMost_, *store_,
                                         *platform_.logFiles, platform_.workingLog);

@@ -79,8 +79,17 @@ void Connection::Connect() {
     } done{connecting_};
 
     InitPort();
-    if (auto e = port_.open()) {
-        report(*e);
+    PortResult opened = port_.open();
+    if (opened && busyWait_ && port_errors::MayFreeItself(*opened)) {
+        const auto disconnects = disconnects_;
+        busyWait_();
+        if (disconnects != disconnects_ || IsPortOpen()) {
+            return;
+        }
+        opened = port_.open();
+    }
+    if (opened) {
+        report(*opened);
         return;
     }
     ++openings_;
@@ -121,6 +130,7 @@ void Connection::CloseQuietly() {
 }
 
 void Connection::Disconnect() {
+    ++disconnects_;
     if (keeper_) {
         keeper_->onManualCommand();
     }

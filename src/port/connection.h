@@ -56,6 +56,10 @@ public:
     // Disconnect, as the link's own doing: the keeper keeps waiting.
     void CloseQuietly();
     void setKeeper(LinkKeeper* keeper) { keeper_ = keeper; }
+    // Waits three seconds with the program live. A device that is busy but
+    // may free itself (a prober looking at a new device) is tried once more
+    // after it, before the failure is told.
+    void setBusyWait(std::function<void()> wait) { busyWait_ = std::move(wait); }
     // One watchdog tick.
     void onWatchdogTick();
 
@@ -78,6 +82,9 @@ private:
     std::function<void()> setDefaults_;
     LineSpeedSetter setBaudRate_;
     LinkKeeper* keeper_ = nullptr;
+    std::function<void()> busyWait_;
+    // Counts Disconnects, so that one made during the busy wait stands.
+    std::uint64_t disconnects_ = 0;
     // Error boxes run nested event loops; a second Connect arriving from one
     // of them (the tray menu stays live) must not interleave with this one.
     bool connecting_ = false;
