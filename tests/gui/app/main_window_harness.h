@@ -86,6 +86,7 @@ protected:
             return viewerOpens;
         };
         p.programDir = dir.path();
+        p.notify = [this](const QString& text) { notices.push_back(text); };
         form = std::make_unique<MainWindow>(p);
         return *form;
     }
@@ -138,6 +139,8 @@ protected:
     ScriptedSaveDialog saveDialog;
     std::vector<QString> dialogs;
     std::vector<QString> opened;
+    // What the user was told outside any box (tray or desktop messages).
+    std::vector<QString> notices;
     // What the desktop's viewer answers: false as on a desktop without one.
     bool viewerOpens = true;
     std::function<int(QDialog&)> onDialog;
