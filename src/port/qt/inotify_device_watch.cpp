@@ -57,11 +57,11 @@ std::vector<std::string> FoldersFor(const std::string& device) {
 InotifyDeviceWatch::InotifyDeviceWatch(QObject* parent) : QObject(parent) {}
 
 InotifyDeviceWatch::~InotifyDeviceWatch() {
-    stop();
+    release();
 }
 
 void InotifyDeviceWatch::watch(const std::string& path, std::function<void()> changed) {
-    stop();
+    release();
     fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd_ < 0) {
         return;  // no inotify: the device is found at the next Connect
@@ -74,6 +74,10 @@ void InotifyDeviceWatch::watch(const std::string& path, std::function<void()> ch
 }
 
 void InotifyDeviceWatch::stop() {
+    release();
+}
+
+void InotifyDeviceWatch::release() {
     changed_ = nullptr;
     folders_.clear();
     watches_.clear();

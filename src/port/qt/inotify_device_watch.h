@@ -29,6 +29,7 @@ public:
 
 private:
     void arm();
+    void release();
     void onEvents();
 
     int fd_ = -1;

@@ -71,6 +71,8 @@ TEST_F(KeepingWindowTest, ALostLineIsWaitedForAndTakenUpAgainWithoutABox) {
     tick();
     EXPECT_FALSE(linkStatus().contains(waiting));
     EXPECT_TRUE(linkStatus().contains("Reconnections: 1 (last at ")) << linkStatus().toStdString();
+    // The new connection is a new recording.
+    EXPECT_FALSE(form->drives().recorder().currentDrive().isEmpty());
     EXPECT_EQ(notices.size(), 1u);
     EXPECT_TRUE(prompt.shown.empty());
 
