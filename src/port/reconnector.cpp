@@ -139,10 +139,16 @@ void Reconnector::lookForDevice() {
 void Reconnector::waitForDevice() {
     state_ = State::Absent;
     watch_.watch(device_, [this] {
-        if (state_ == State::Absent) {
-            retriesLeft_ = kRetries;
-            lookForDevice();
+        if (state_ != State::Absent) {
+            return;
         }
+        // Another device chosen for the port meanwhile: wait for that one.
+        if (std::string now = hooks_.devicePath(); now != device_) {
+            device_ = std::move(now);
+            waitForDevice();
+        }
+        retriesLeft_ = kRetries;
+        lookForDevice();
     });
 }
 

@@ -82,6 +82,7 @@ protected:
     test::FakeTimeOfDay timeOfDay;
     FakeDeviceWatch watch;
     std::set<std::string> present;
+    std::string chosen = kDevice;  // the device the port in use stands for
     std::int32_t recvCount = 0;
     int defaults = 0;
     int linesGone = 0;
@@ -100,7 +101,7 @@ protected:
         watch,
         retryTimer,
         timeOfDay,
-        {[] { return kDevice; }, [this](const std::string& p) { return present.count(p) > 0; },
+        {[this] { return chosen; }, [this](const std::string& p) { return present.count(p) > 0; },
          [this](const std::string& text) { notices.push_back(text); }, [this] { ++linesGone; }}};
 };
 
@@ -319,6 +320,23 @@ TEST_F(ReconnectorTest, TheOptionSwitchedOffWhileWaitingEndsTheWait) {
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_EQ(prompt.shown[0].text, kLost);
     EXPECT_FALSE(port.isOpen());
+}
+
+TEST_F(ReconnectorTest, AnotherDeviceChosenWhileWaitingIsTheOneWaitedFor) {
+    streaming();
+    unplug();
+    watchdogTimer.tick();
+    ASSERT_EQ(watch.watched, kDevice);
+
+    const std::string other = "/dev/serial/by-id/usb-Other_Cable_B2-if00-port0";
+    chosen = other;  // the port dialog's OK
+    watch.fire();
+    EXPECT_EQ(watch.watched, other);
+    EXPECT_EQ(keeper.waitingText(), "Waiting for the detector on " + other);
+    EXPECT_FALSE(port.isOpen());
+    present.insert(other);
+    watch.fire();
+    EXPECT_TRUE(port.isOpen());
 }
 
 }  // namespace
