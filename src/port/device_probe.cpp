@@ -11,6 +11,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "link/frame_receiver.h"
 #include "platform/comm_event.h"
@@ -49,6 +51,36 @@ std::string ProbeText(std::uint64_t frames, std::uint64_t bytes, std::chrono::mi
         return "Bytes arrive, but no display frames: wrong device or line speed";
     }
     return "Nothing received";
+}
+
+FindResult FindDetector(const std::vector<std::string>& devices, const ProbeOptions& options,
+                        const std::function<void(std::size_t index)>& progress) {
+    FindResult found;
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        if (progress) {
+            progress(i);
+        }
+        ProbeResult result = ProbeDevice(devices[i], options);
+        found.tested = i + 1;
+        if (result.outcome == ProbeResult::Outcome::Found) {
+            found.device = devices[i];
+            found.result = std::move(result);
+            break;
+        }
+    }
+    return found;
+}
+
+bool IsUsbOrBluetoothSerial(const std::string& device) {
+    std::error_code ec;
+    std::filesystem::path target = std::filesystem::canonical(device, ec);
+    const std::string name = (ec ? std::filesystem::path(device) : target).filename().string();
+    for (const char* prefix : {"ttyUSB", "ttyACM", "rfcomm"}) {
+        if (name.rfind(prefix, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 ProbeResult ProbeDevice(const std::string& device, const ProbeOptions& options) {

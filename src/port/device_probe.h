@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,21 @@ struct ProbeOptions {
 
 // Blocks for up to `options.listen`.
 ProbeResult ProbeDevice(const std::string& device, const ProbeOptions& options = {});
+
+// Tests `devices` one after another, calling `progress` with each one's
+// index before its test, and stops at the first where the detector talks.
+// Devices another program holds are refused, as by ProbeDevice.
+struct FindResult {
+    std::string device;  // empty when none carries frames
+    ProbeResult result;  // of `device`
+    std::size_t tested = 0;
+};
+FindResult FindDetector(const std::vector<std::string>& devices, const ProbeOptions& options,
+                        const std::function<void(std::size_t index)>& progress = {});
+
+// A USB or Bluetooth serial device (ttyUSB, ttyACM, rfcomm), by what it is
+// or, for a link, what it leads to: the ones a detector's cable can be.
+bool IsUsbOrBluetoothSerial(const std::string& device);
 
 // The outcome's text for `frames` display frames and `bytes` bytes heard in
 // `listen`.

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSerialPortInfo>
@@ -96,6 +97,7 @@ PortDialog::PortDialog(SettingsStore& store, QList<DetectedSerialPort> detected,
       deviceBox(new QComboBox(this)),
       deviceInfoLabel(new QLabel(this)),
       testButton(new QPushButton(QStringLiteral("&Test"), this)),
+      findButton(new QPushButton(QStringLiteral("&Find"), this)),
       testResultLabel(new QLabel(this)),
       okButton(new QPushButton(QStringLiteral("&OK"), this)) {
     setObjectName(QStringLiteral("PortDialog"));
@@ -124,6 +126,11 @@ PortDialog::PortDialog(SettingsStore& store, QList<DetectedSerialPort> detected,
     testButton->setAutoDefault(false);
     testButton->setToolTip(
         QStringLiteral("Listen on the device for 2 s at the detector's line settings"));
+    findButton->setObjectName(QStringLiteral("findButton"));
+    findButton->setAutoDefault(false);
+    findButton->setToolTip(
+        QStringLiteral("Test every USB and Bluetooth serial device in turn and pick the "
+                       "detector's"));
     testResultLabel->setObjectName(QStringLiteral("testResultLabel"));
     testResultLabel->setTextFormat(Qt::PlainText);
     testResultLabel->setWordWrap(true);
@@ -138,6 +145,7 @@ PortDialog::PortDialog(SettingsStore& store, QList<DetectedSerialPort> detected,
     auto* deviceRow = new QHBoxLayout;
     deviceRow->addWidget(deviceBox, 1);
     deviceRow->addWidget(testButton);
+    deviceRow->addWidget(findButton);
     layout->addLayout(deviceRow);
     layout->addWidget(deviceInfoLabel);
     layout->addWidget(testResultLabel);
@@ -149,12 +157,27 @@ PortDialog::PortDialog(SettingsStore& store, QList<DetectedSerialPort> detected,
     connect(deviceBox, &QComboBox::editTextChanged, this, &PortDialog::ShowDeviceInfo);
     connect(okButton, &QPushButton::clicked, this, &PortDialog::onOkClicked);
     connect(testButton, &QPushButton::clicked, this, &PortDialog::onTestClicked);
+    connect(findButton, &QPushButton::clicked, this, &PortDialog::onFindClicked);
 }
 
 PortDialog::~PortDialog() {
     if (probe_ != nullptr) {
         probe_->wait();
     }
+}
+
+void PortDialog::runProbe(std::function<void()> work, std::function<void()> done) {
+    testButton->setEnabled(false);
+    findButton->setEnabled(false);
+    probe_ = QThread::create(std::move(work));
+    connect(probe_, &QThread::finished, this, [this, done = std::move(done)] {
+        done();
+        testButton->setEnabled(true);
+        findButton->setEnabled(true);
+        probe_->deleteLater();
+        probe_ = nullptr;
+    });
+    probe_->start();
 }
 
 void PortDialog::onTestClicked() {
@@ -165,19 +188,56 @@ void PortDialog::onTestClicked() {
     if (device.isEmpty()) {
         device = DefaultDevice(shownPort_);
     }
-    testButton->setEnabled(false);
     testResultLabel->setText(QStringLiteral("Listening on %1...").arg(device));
     auto result = std::make_shared<ProbeResult>();
-    probe_ = QThread::create([result, path = device.toStdString(), options = probeOptions_] {
-        *result = ProbeDevice(path, options);
-    });
-    connect(probe_, &QThread::finished, this, [this, result] {
-        testResultLabel->setText(QString::fromStdString(result->text));
-        testButton->setEnabled(true);
-        probe_->deleteLater();
-        probe_ = nullptr;
-    });
-    probe_->start();
+    runProbe([result, path = device.toStdString(),
+              options = probeOptions_] { *result = ProbeDevice(path, options); },
+             [this, result] { testResultLabel->setText(QString::fromStdString(result->text)); });
+}
+
+void PortDialog::onFindClicked() {
+    if (probe_ != nullptr) {
+        return;
+    }
+    std::vector<std::string> devices;
+    for (const DetectedSerialPort& port : detected_) {
+        if (findFilter_(port.path.toStdString())) {
+            devices.push_back(port.path.toStdString());
+        }
+    }
+    if (devices.empty()) {
+        testResultLabel->setText(QStringLiteral("No USB or Bluetooth serial device to test"));
+        return;
+    }
+    testResultLabel->setText(QStringLiteral("Finding the detector..."));
+    auto found = std::make_shared<FindResult>();
+    QPointer<QLabel> label = testResultLabel;
+    runProbe(
+        [found, devices, label, options = probeOptions_] {
+            *found = FindDetector(devices, options, [&](std::size_t i) {
+                const QString text = QStringLiteral("Testing %1 (%2 of %3)...")
+                                         .arg(QString::fromStdString(devices[i]))
+                                         .arg(i + 1)
+                                         .arg(devices.size());
+                QMetaObject::invokeMethod(label, [label, text] {
+                    if (label) {
+                        label->setText(text);
+                    }
+                });
+            });
+        },
+        [this, found] {
+            if (found->device.empty()) {
+                testResultLabel->setText(
+                    QStringLiteral("No detector found on the %1 devices tested")
+                        .arg(found->tested));
+                return;
+            }
+            deviceBox->setEditText(QString::fromStdString(found->device));
+            testResultLabel->setText(QStringLiteral("%1 on %2")
+                                         .arg(QString::fromStdString(found->result.text),
+                                              QString::fromStdString(found->device)));
+        });
 }
 
 void PortDialog::restoreSettings() {

@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <map>
+#include <string>
 
 #include "port/device_probe.h"
 
@@ -42,6 +44,10 @@ public:
     void setByIdFolder(const QString& folder);
     // How "Test" listens (tests shorten it and bring their own lock folder).
     void setProbeOptions(ProbeOptions options) { probeOptions_ = std::move(options); }
+    // Which detected devices "Find" tests (USB and Bluetooth serial ones).
+    void setFindFilter(std::function<bool(const std::string&)> filter) {
+        findFilter_ = std::move(filter);
+    }
     ~PortDialog() override;
 
 private:
@@ -49,6 +55,10 @@ private:
     void onOkClicked();
     void onPortChosen();
     void onTestClicked();
+    void onFindClicked();
+    // Runs `work` on a thread of its own, the buttons off meanwhile;
+    // `done` follows on this thread.
+    void runProbe(std::function<void()> work, std::function<void()> done);
 
     int SelectedPort() const;
     QString StoredDevice(int port) const;
@@ -62,9 +72,11 @@ private:
     QComboBox* deviceBox;
     QLabel* deviceInfoLabel;
     QPushButton* testButton;
+    QPushButton* findButton;
     QLabel* testResultLabel;
     QPushButton* okButton;
     ProbeOptions probeOptions_;
+    std::function<bool(const std::string&)> findFilter_ = IsUsbOrBluetoothSerial;
     // The test under way, on a thread of its own: it blocks for up to two
     // seconds.
     QThread* probe_ = nullptr;

@@ -2,6 +2,7 @@
 // each COM number stands for.
 
 #include <gtest/gtest.h>
+#include <termios.h>
 
 #include <QComboBox>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "link/frame_encoder.h"
 #include "port/qt/port_dialog.h"
 #include "port_pty.h"
 #include "support/fakes.h"
@@ -188,6 +190,49 @@ TEST_F(PortDialogTest, TestListensOnTheDeviceShownAndSaysWhatItHeard) {
     // Nothing is stored by testing.
     dialog->reject();
     EXPECT_FALSE(store.value("Ports", "COM1"));
+}
+
+TEST_F(PortDialogTest, FindTestsTheDevicesInTurnAndPicksTheDetectors) {
+    test::Pty silent, noisy, detector;
+    for (test::Pty* pty : {&silent, &noisy, &detector}) {
+        termios t{};
+        tcgetattr(pty->slave(), &t);
+        cfmakeraw(&t);
+        tcsetattr(pty->slave(), TCSANOW, &t);
+    }
+    // What each sends waits in the line for the test to read.
+    ASSERT_TRUE(noisy.write(std::vector<std::uint8_t>(300, 0x41)));
+    std::vector<std::uint8_t> frames;
+    for (int i = 0; i < 40; ++i) {
+        const auto frame = EncodeFrame(DisplayState{});
+        frames.insert(frames.end(), frame.begin(), frame.end());
+    }
+    ASSERT_TRUE(detector.write(frames));
+
+    auto path = [](const test::Pty& p) { return QString::fromStdString(p.path()); };
+    auto dialog =
+        open({{path(silent), "", "", ""}, {path(noisy), "", "", ""}, {path(detector), "", "", ""}});
+    ProbeOptions options;
+    options.listen = std::chrono::milliseconds(300);
+    options.lockFolders = {};
+    dialog->setProbeOptions(options);
+    dialog->setFindFilter([](const std::string&) { return true; });
+    auto* find = dialog->findChild<QPushButton*>(QStringLiteral("findButton"));
+    auto* result = dialog->findChild<QLabel*>(QStringLiteral("testResultLabel"));
+    ASSERT_TRUE(find && result);
+
+    QTest::mouseClick(find, Qt::LeftButton);
+    EXPECT_FALSE(find->isEnabled());
+    ASSERT_TRUE(test::WaitUntil([&] { return find->isEnabled(); }));
+    EXPECT_EQ(device->currentText(), path(detector));
+    EXPECT_TRUE(result->text().startsWith("Detector found: "));
+    EXPECT_TRUE(result->text().endsWith(" on " + path(detector))) << result->text().toStdString();
+
+    // Only USB and Bluetooth serial devices are tried by default: ptys are
+    // neither.
+    dialog->setFindFilter(IsUsbOrBluetoothSerial);
+    QTest::mouseClick(find, Qt::LeftButton);
+    EXPECT_EQ(result->text(), "No USB or Bluetooth serial device to test");
 }
 
 }  // namespace

@@ -179,5 +179,39 @@ TEST(DeviceProbe, AnotherProgramWithTheDeviceOpenIsNamedAndRefused) {
     EXPECT_NE(r.text.find("an open descriptor"), std::string::npos) << r.text;
 }
 
+TEST(DeviceProbe, FindTestsEachInTurnAndStopsAtTheOneThatCarriesFrames) {
+    ProbePty silent, noisy, detector, after;
+    std::mt19937 rng(9);
+    noisy.stream(test::Noise(rng, 40));
+    detector.stream(test::FrameBytes(DisplayState{}));
+    std::vector<std::size_t> shown;
+    const FindResult found =
+        FindDetector({silent.path(), noisy.path(), detector.path(), after.path()}, Briefly(),
+                     [&](std::size_t i) { shown.push_back(i); });
+    EXPECT_EQ(found.device, detector.path());
+    EXPECT_EQ(found.result.outcome, ProbeResult::Outcome::Found);
+    EXPECT_EQ(found.tested, 3u);
+    EXPECT_EQ(shown, (std::vector<std::size_t>{0, 1, 2}));
+
+    const FindResult none = FindDetector({silent.path(), noisy.path()}, Briefly());
+    EXPECT_TRUE(none.device.empty());
+    EXPECT_EQ(none.tested, 2u);
+}
+
+TEST(DeviceProbe, FindLooksAtUsbAndBluetoothSerialDevicesOnly) {
+    EXPECT_TRUE(IsUsbOrBluetoothSerial("/dev/ttyUSB0"));
+    EXPECT_TRUE(IsUsbOrBluetoothSerial("/dev/ttyACM3"));
+    EXPECT_TRUE(IsUsbOrBluetoothSerial("/dev/rfcomm0"));
+    EXPECT_FALSE(IsUsbOrBluetoothSerial("/dev/ttyS0"));
+    EXPECT_FALSE(IsUsbOrBluetoothSerial("/dev/pts/3"));
+    // A by-id link counts by what it leads to.
+    char tmpl[] = "/tmp/veltra-find-XXXXXX";
+    const fs::path dir = mkdtemp(tmpl);
+    std::ofstream(dir / "ttyUSB7") << "";
+    fs::create_symlink(dir / "ttyUSB7", dir / "usb-Maker_Cable_A1-if00-port0");
+    EXPECT_TRUE(IsUsbOrBluetoothSerial((dir / "usb-Maker_Cable_A1-if00-port0").string()));
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace veltra
