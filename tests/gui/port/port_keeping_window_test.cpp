@@ -54,14 +54,15 @@ TEST_F(KeepingWindowTest, ALostLineIsWaitedForAndTakenUpAgainWithoutABox) {
     ASSERT_TRUE(port.isOpen());
     send(KaAlert());
     tick();
-    ASSERT_FALSE(form->drives().recorder().currentDrive().isEmpty());
+    // The recording's writer takes it up on its own thread.
+    ASSERT_TRUE(WaitFor([&] { return !form->drives().recorder().currentDrive().isEmpty(); }));
 
     pull();
     tick();
     const QString waiting = "Waiting for the detector on " + device;
     EXPECT_TRUE(prompt.shown.empty());
     EXPECT_EQ(notices, std::vector<QString>{waiting});
-    EXPECT_TRUE(form->drives().recorder().currentDrive().isEmpty());
+    EXPECT_TRUE(WaitFor([&] { return form->drives().recorder().currentDrive().isEmpty(); }));
     EXPECT_TRUE(linkStatus().contains(waiting)) << linkStatus().toStdString();
     EXPECT_TRUE(linkStatus().contains("Reconnections: 0"));
 
@@ -72,7 +73,7 @@ TEST_F(KeepingWindowTest, ALostLineIsWaitedForAndTakenUpAgainWithoutABox) {
     EXPECT_FALSE(linkStatus().contains(waiting));
     EXPECT_TRUE(linkStatus().contains("Reconnections: 1 (last at ")) << linkStatus().toStdString();
     // The new connection is a new recording.
-    EXPECT_FALSE(form->drives().recorder().currentDrive().isEmpty());
+    EXPECT_TRUE(WaitFor([&] { return !form->drives().recorder().currentDrive().isEmpty(); }));
     EXPECT_EQ(notices.size(), 1u);
     EXPECT_TRUE(prompt.shown.empty());
 
