@@ -31,29 +31,25 @@ bool Connection::IsPortOpen() const {
     return port_.isOpen();
 }
 
-void Connection::initCommPort() {
-    // A stored value that is no number at all is the user's to see: the
-    // reader's fallback to port 1 would quietly open some other port.
-    if (auto stored = store_.value(kSettingsSection, "CommPort")) {
-        auto number = settings::ParseNumber(*stored);
-        if (!number || !settings::RoundWhole(*number)) {
-            report(port_errors::CommPortNotNumber(*stored));
-            return;
-        }
-    }
-    if (auto e =
-            port_.setCommPort(settings::ReadInt(store_, "CommPort", settings::Use::InitPort))) {
-        report(*e);
-    }
+void Connection::InitPort() {
+    configure([this](const PortError& e) { report(e); });
 }
 
-void Connection::InitPort() {
-    auto step = [this](PortResult result) {
+void Connection::configure(const std::function<void(const PortError&)>& failed) {
+    auto step = [&failed](PortResult result) {
         if (result) {
-            report(*result);
+            failed(*result);
         }
     };
-    initCommPort();
+    // A stored value that is no number at all is the user's to see: the
+    // reader's fallback to port 1 would quietly open some other port.
+    auto stored = store_.value(kSettingsSection, "CommPort");
+    auto number = stored ? settings::ParseNumber(*stored) : std::nullopt;
+    if (stored && (!number || !settings::RoundWhole(*number))) {
+        failed(port_errors::CommPortNotNumber(*stored));
+    } else {
+        step(port_.setCommPort(settings::ReadInt(store_, "CommPort", settings::Use::InitPort)));
+    }
     step(port_.setSettings("4800,n,8,1"));
     step(port_.setDtrEnable(false));
     step(port_.setEofEnable(false));
@@ -73,6 +69,9 @@ void Connection::Connect() {
     if (connecting_ || IsPortOpen()) {
         return;
     }
+    if (keeper_) {
+        keeper_->onManualCommand();
+    }
     connecting_ = true;
     struct Done {
         bool& flag;
@@ -80,8 +79,17 @@ void Connection::Connect() {
     } done{connecting_};
 
     InitPort();
-    if (auto e = port_.open()) {
-        report(*e);
+    PortResult opened = port_.open();
+    if (opened && busyWait_ && port_errors::MayFreeItself(*opened)) {
+        const auto disconnects = disconnects_;
+        busyWait_();
+        if (disconnects != disconnects_ || IsPortOpen()) {
+            return;
+        }
+        opened = port_.open();
+    }
+    if (opened) {
+        report(*opened);
         return;
     }
     ++openings_;
@@ -92,7 +100,40 @@ void Connection::Connect() {
     watchdogTimer_.start();
 }
 
+PortResult Connection::ConnectQuietly() {
+    if (IsPortOpen()) {
+        return std::nullopt;
+    }
+    // A failing step was told at the first Connect by hand; the port keeps
+    // what it had, as then.
+    configure([](const PortError&) {});
+    if (auto e = port_.open()) {
+        return e;
+    }
+    ++openings_;
+    if (auto e = setBaudRate_(port_, kLineSpeed)) {
+        port_.close();
+        return e;
+    }
+    watchdogTimer_.start();
+    return std::nullopt;
+}
+
+void Connection::CloseQuietly() {
+    watchdogTimer_.stop();
+    if (port_.isOpen()) {
+        port_.close();
+    }
+    if (setDefaults_) {
+        setDefaults_();
+    }
+}
+
 void Connection::Disconnect() {
+    ++disconnects_;
+    if (keeper_) {
+        keeper_->onManualCommand();
+    }
     watchdogTimer_.stop();
     if (port_.isOpen()) {
         port_.close();
@@ -106,6 +147,12 @@ void Connection::onWatchdogTick() {
     const std::int32_t count = recvCount_();
     if (count != LastRecvCount) {
         LastRecvCount = count;
+        if (keeper_) {
+            keeper_->onArrivals();
+        }
+        return;
+    }
+    if (keeper_ && keeper_->onSilence()) {
         return;
     }
     // No tick while the message is up: the loss is reported once.

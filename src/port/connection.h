@@ -18,6 +18,20 @@
 
 namespace veltra {
 
+// Takes over a lost link, when one is set and willing: the program then
+// waits for the detector instead of telling the user and giving up.
+class LinkKeeper {
+public:
+    virtual ~LinkKeeper() = default;
+    // A watchdog tick saw no arrival since the last one. True when the
+    // keeper deals with it, and no message is shown.
+    virtual bool onSilence() = 0;
+    // A watchdog tick saw arrivals.
+    virtual void onArrivals() = 0;
+    // The user connects or disconnects by hand: any waiting ends.
+    virtual void onManualCommand() = 0;
+};
+
 class Connection {
 public:
     // The speed the detector talks at.
@@ -36,6 +50,16 @@ public:
     void InitPort();
     bool IsPortOpen() const;
     void Disconnect();
+    // Connect without telling anyone of a failure: the first failure comes
+    // back, and a port that opened but could not be set up is closed again.
+    PortResult ConnectQuietly();
+    // Disconnect, as the link's own doing: the keeper keeps waiting.
+    void CloseQuietly();
+    void setKeeper(LinkKeeper* keeper) { keeper_ = keeper; }
+    // Waits three seconds with the program live. A device that is busy but
+    // may free itself (a prober looking at a new device) is tried once more
+    // after it, before the failure is told.
+    void setBusyWait(std::function<void()> wait) { busyWait_ = std::move(wait); }
     // One watchdog tick.
     void onWatchdogTick();
 
@@ -46,6 +70,8 @@ public:
 private:
     void report(const PortError& error);
     void initCommPort();
+    // Writes the configuration, handing each failure to `failed`.
+    void configure(const std::function<void(const PortError&)>& failed);
 
     SerialPort& port_;
     SettingsStore& store_;
@@ -55,6 +81,10 @@ private:
     std::function<std::int32_t()> recvCount_;
     std::function<void()> setDefaults_;
     LineSpeedSetter setBaudRate_;
+    LinkKeeper* keeper_ = nullptr;
+    std::function<void()> busyWait_;
+    // Counts Disconnects, so that one made during the busy wait stands.
+    std::uint64_t disconnects_ = 0;
     // Error boxes run nested event loops; a second Connect arriving from one
     // of them (the tray menu stays live) must not interleave with this one.
     bool connecting_ = false;

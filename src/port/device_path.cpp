@@ -8,6 +8,14 @@ std::string PortsKey(int number) {
     return "COM" + std::to_string(number);
 }
 
+bool PortEverChosen(const SettingsStore& store) {
+    if (store.value(kSettingsSection, "CommPort")) {
+        return true;
+    }
+    // Without "CommPort", the port in use is port 1.
+    return store.value(kPortsSection, PortsKey(1)).has_value();
+}
+
 std::string DevicePathFor(const SettingsStore& store, int number) {
     if (auto stored = store.value(kPortsSection, PortsKey(number))) {
         std::string_view path = *stored;

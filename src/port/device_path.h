@@ -12,5 +12,9 @@ namespace veltra {
 std::string PortsKey(int number);
 // The device path of port n. An entry that is blank counts as absent.
 std::string DevicePathFor(const SettingsStore& store, int number);
+// Whether the user ever chose a port: the port dialog's OK stores
+// "CommPort", and a device for port n stands under "COM<n>". Without
+// either, port 1 is a legacy port most laptops lack.
+bool PortEverChosen(const SettingsStore& store);
 
 }  // namespace veltra

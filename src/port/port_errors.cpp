@@ -70,7 +70,8 @@ PortError UnsupportedValue(std::string_view property, std::string_view value,
                                        " is not supported on this system: " + std::string(why));
 }
 
-PortError OpenFailure(std::string_view device, int osError, std::string_view reason) {
+PortError OpenFailure(std::string_view device, int osError, std::string_view reason,
+                      std::string_view holder) {
     std::string head = "Cannot open " + std::string(device) + ": " + std::string(reason);
     switch (osError) {
         case ENOENT:
@@ -87,9 +88,10 @@ PortError OpenFailure(std::string_view device, int osError, std::string_view rea
         case EBUSY:
         case EEXIST:  // the device's lock file is held
         case EAGAIN:
-            return Make(kDeviceBusy, head +
-                                         ". The device is in use by another program: close "
-                                         "that program, then connect again");
+            return Make(kDeviceBusy,
+                        head + ". The device is in use by another program" +
+                            (holder.empty() ? std::string() : " (" + std::string(holder) + ")") +
+                            ": close that program, then connect again");
         case ENOTTY:
         case EISDIR:
         case ENOTDIR:
@@ -102,6 +104,14 @@ PortError OpenFailure(std::string_view device, int osError, std::string_view rea
         default:
             return Make(kOpenFailed, head);
     }
+}
+
+bool MayFreeItself(const PortError& error) {
+    if (error.number != kDeviceBusy) {
+        return false;
+    }
+    const bool named = error.description.find("another program (") != std::string::npos;
+    return !named || error.description.find("(ModemManager)") != std::string::npos;
 }
 
 PortError ModemLineFailed(std::string_view line, std::string_view device, std::string_view reason) {

@@ -63,8 +63,14 @@ PortError InvalidValue(std::string_view property, std::string_view value, std::s
 PortError AlreadyOpen(std::string_view device);
 PortError UnsupportedValue(std::string_view property, std::string_view value, std::string_view why);
 // A failed open, classified by the operating system's error number (errno);
-// `reason` is the system's own text for it.
-PortError OpenFailure(std::string_view device, int osError, std::string_view reason);
+// `reason` is the system's own text for it. For a busy device, `holder`
+// names the program that holds it, where the system tells.
+PortError OpenFailure(std::string_view device, int osError, std::string_view reason,
+                      std::string_view holder = {});
+// A busy device that may free itself within seconds: no other program is
+// known to hold it, or the one that does is ModemManager, which probes a
+// newly plugged ttyACM device for a few seconds.
+bool MayFreeItself(const PortError& error);
 PortError ModemLineFailed(std::string_view line, std::string_view device, std::string_view reason);
 PortError CommPortNotNumber(std::string_view stored);
 

@@ -114,6 +114,10 @@ DetectorPty::DetectorPty() {
     if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
         throw std::runtime_error("openpty failed");
     }
+    // The program started later must not inherit either end: holding the
+    // master, it would keep the line alive after the test closes it.
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(slave_, F_SETFD, FD_CLOEXEC);
     termios t{};
     tcgetattr(slave_, &t);
     cfmakeraw(&t);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e/fault_support.h"
 #include "e2e/program_harness.h"
@@ -33,6 +34,15 @@ void ExpectUsableWindow(const Program& program) {
     EXPECT_GE(g.height, 30);
     EXPECT_LE(g.x + g.width, sw);
     EXPECT_LE(g.y + g.height, sh);
+}
+
+// A store with no port in it is a first run: Connect at start opens the
+// port dialog first. Closed without OK, it stores and connects nothing.
+void CloseFirstRunPortDialog(const Program& program) {
+    std::vector<std::string> dialog;
+    ASSERT_TRUE(WaitUntil([&] { return !(dialog = WindowsTitled(program, "^Com Port")).empty(); }));
+    Shell("xdotool windowactivate --sync " + dialog.front() + " key --clearmodifiers Escape");
+    ASSERT_TRUE(WaitUntil([&] { return WindowsTitled(program, "^Com Port").empty(); }));
 }
 
 TEST(SettingsFaults, AStoreFullOfGarbageStillGivesAUsableWindow) {
@@ -59,6 +69,9 @@ TEST(SettingsFaults, AStoreFullOfGarbageStillGivesAUsableWindow) {
         Program program;
         std::ofstream(program.configFile(), std::ios::binary | std::ios::trunc) << c.text;
         ASSERT_TRUE(program.start());
+        if (c.text.find("AutoConnect=0") == std::string::npos) {
+            CloseFirstRunPortDialog(program);
+        }
         ExpectUsableWindow(program);
         // The settings dialog opens over it and the program lives on.
         PressKeys(program, "alt+o s");
@@ -78,10 +91,9 @@ TEST(SettingsFaults, AStoreFileThatIsAFolderIsToldOnceAndOptionsWorkForTheRun) {
     fs::remove(program.configFile());
     fs::create_directories(program.configFile());
     ASSERT_TRUE(program.start());
+    CloseFirstRunPortDialog(program);
     ExpectUsableWindow(program);
-    // With an empty store the program tries COM 1 (/dev/ttyS0) at start:
-    // an error box, or a lost-link report where such a port exists. Answer
-    // them until the program is quiet.
+    // Answer whatever else comes up until the program is quiet.
     auto boxes = [&] {
         auto all = WindowsTitled(program, "^Error");
         for (const std::string& w : program.otherWindows()) {

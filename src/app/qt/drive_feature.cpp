@@ -11,6 +11,7 @@
 
 #include "app/qt/main_window.h"
 #include "app/qt/replay_strip_scaler.h"
+#include "app/qt/link_keeping.h"
 #include "port/baud_rate.h"
 #include "port/qt/qt_serial_port.h"
 #include "recorder/drive_file.h"
@@ -244,6 +245,10 @@ void DriveFeature::showLinkStatus() {
                 }
                 f.lineSpeed = ReadLineSpeed(port_.nativeHandle()).value_or(0);
             }
+            const Reconnector& keeper = form_.keeping().reconnector();
+            f.waiting = QString::fromStdString(keeper.waitingText());
+            f.reconnections = keeper.reconnections();
+            f.lastReconnection = QString::fromStdString(keeper.lastReconnection());
             f.drive = recorder_->currentDrive();
             f.driveBytes = recorder_->currentBytes();
             return f;

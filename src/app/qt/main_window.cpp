@@ -1,7 +1,9 @@
 #include "app/qt/main_window.h"
 
 #include <QDialog>
+#include <QEventLoop>
 #include <QMenuBar>
+#include <QTimer>
 
 #include "alerts/file_log_sink.h"
 #include "alerts/qt/qt_time_of_day.h"
@@ -21,6 +23,8 @@
 #include "window/qt/qt_top_most.h"
 #include "face/qt/twips.h"
 #include "settings/store_write_notice.h"
+#include "app/qt/link_keeping.h"
+#include "recorder/qt/drive_recorder.h"
 
 namespace veltra {
 
@@ -97,11 +101,29 @@ void MainWindow::buildParts() {
             return receivePath_->receiver().RecvCount;
         },
         [this] { resetDisplay(); });
+    // ModemManager probes a new ttyACM device for a few seconds: a busy
+    // port is tried once more after three, the program live meanwhile.
+    connection_->setBusyWait([] {
+        QEventLoop wait;
+        QTimer::singleShot(std::chrono::seconds(3), &wait, &QEventLoop::quit);
+        wait.exec();
+    });
     storeNotice_ = std::make_unique<StoreWriteNotice>(*guardedPrompt_);
     saver_ = std::make_unique<LogSaver>(*platform_.saveDialog, *prompt_, *topMost_, *store_,
                                         *platform_.logFiles, platform_.workingLog);
 
     drives_ = std::make_unique<DriveFeature>(*this, *store_, *port_, *guardedPrompt_);
+    keeping_ = std::make_unique<LinkKeeping>(
+        *connection_, *store_, *timeOfDay_,
+        LinkKeeping::Hooks{[this](const QString& text) {
+                               if (platform_.notify) {
+                                   platform_.notify(text);
+                               } else {
+                                   ShowLinkNotice(tray_->icon(), trayAvailable(), text);
+                               }
+                           },
+                           [this] { drives_->recorder().endDrive(); }},
+        nullptr);
     port_->setReceiveHandler(
         [this](int event, std::span<const std::uint8_t> bytes) { onPortBytes(event, bytes); });
     watchdogTimer->setOnTick([this] { connection_->onWatchdogTick(); });

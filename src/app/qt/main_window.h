@@ -39,6 +39,7 @@ class QtTimeOfDay;
 class QtAutoResize;
 class DriveFeature;
 class StoreWriteNotice;
+class LinkKeeping;
 
 // What the window takes from its surroundings. Anything left empty gets the
 // real thing; tests put in stand-ins.
@@ -59,6 +60,9 @@ struct MainWindowPlatform {
     // What the window system allows; the one the application runs on by
     // default.
     std::optional<WindowSystem> windowSystem;
+    // Tells the user that the link went; the tray's message or the
+    // desktop's notification by default.
+    std::function<void(const QString& text)> notify;
 };
 
 class MainWindow : public QMainWindow, public MainWindowOps {
@@ -127,6 +131,7 @@ public:
     std::string& LastLogLine() { return receivePath_->logWriter().LastLogLine; }
     bool unloaded() const { return unloaded_; }
     DriveFeature& drives() { return *drives_; }
+    LinkKeeping& keeping() { return *keeping_; }
     // A drive to replay instead of connecting at start (--replay FILE).
     QString ReplayAtStart;
     // Its speed (1, 4, 16 or 64; --speed N), 1 when not given.
@@ -167,6 +172,11 @@ private:
     void updateRepeatsQuiet();
     void popupMenuAtCursor();
     int runDialog(QDialog& dialog);
+    // The port dialog under the modal guard; its result.
+    int showPortDialog();
+    // Before a connection: true to go on. Where no port was ever chosen,
+    // the port dialog first.
+    bool guideFirstConnect();
     bool trayAvailable() const;
     void onTrayHostChanged();
     // Minimises where the window system never tells of it (see below).
@@ -206,6 +216,8 @@ private:
     // members by the time the port, a child, is destroyed.
     std::shared_ptr<RepeatWatch> repeatWatch_;
     std::unique_ptr<Connection> connection_;
+    // Gone before the connection it keeps.
+    std::unique_ptr<LinkKeeping> keeping_;
     std::unique_ptr<LogSaver> saver_;
     std::unique_ptr<DriveFeature> drives_;
     std::unique_ptr<StoreWriteNotice> storeNotice_;

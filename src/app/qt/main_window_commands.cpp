@@ -7,6 +7,7 @@
 #include "app/qt/drive_feature.h"
 #include "app/qt/main_window.h"
 #include "app/qt/readme_window.h"
+#include "port/device_path.h"
 #include "port/qt/port_dialog.h"
 #include "settings/qt/settings_dialog.h"
 #include "window/modal_guard.h"
@@ -75,7 +76,19 @@ void MainWindow::onConnectTriggered() {
     // A replay holds the display and keeps the port closed; the live link
     // takes both back.
     drives_->endReplay();
-    connection_->Connect();
+    if (guideFirstConnect()) {
+        connection_->Connect();
+    }
+}
+
+bool MainWindow::guideFirstConnect() {
+    // A first connection would open port 1's legacy device and fail: the
+    // port dialog comes first, with the devices found and "Test" at hand.
+    // Closing it without OK connects nothing.
+    if (PortEverChosen(*store_) || connection_->IsPortOpen()) {
+        return true;
+    }
+    return showPortDialog() == QDialog::Accepted;
 }
 
 void MainWindow::answerLaterStart(const QString& recording, int speed) {
@@ -104,7 +117,11 @@ void MainWindow::onExitTriggered() {
 }
 
 void MainWindow::onPortTriggered() {
-    ModalGuard(topMost(), *store_, [&] {
+    showPortDialog();
+}
+
+int MainWindow::showPortDialog() {
+    return ModalGuard(topMost(), *store_, [&] {
         PortDialog dialog(*store_, this);
         return runDialog(dialog);
     });

@@ -17,6 +17,7 @@
 #include "app/qt/drive_feature.h"
 #include "app/qt/main_window_constants.h"
 #include "app/qt/tray.h"
+#include "app/qt/link_keeping.h"
 #include "autoresize/qt/qt_auto_resize.h"
 #include "face/qt/face_widget.h"
 #include "platform/qt/qt_timer.h"
@@ -70,8 +71,10 @@ void MainWindow::restoreSettings() {
     // 6. Logging as it was left.
     setLogging(ReadBool(*store_, "LogData", Use::Start));
     // 7. Connect at start.
-    if (ReplayAtStart.isEmpty() && ReadBool(*store_, "AutoConnect", Use::Start)) {
-        onConnectTriggered();
+    // With "AutoReconnect", a detector not plugged in yet is waited for.
+    if (ReplayAtStart.isEmpty() && ReadBool(*store_, "AutoConnect", Use::Start) &&
+        guideFirstConnect()) {
+        keeping_->reconnector().ConnectAtStart();
     }
     // 8. Above all other windows.
     if (ReadBool(*store_, "OnTop", Use::Start)) {
@@ -188,6 +191,7 @@ void MainWindow::LoadSettings() {
     KeepAspect = settings::ReadBool(*store_, "KeepAspectRatio", settings::Use::LoadSettings);
     applyFrame(settings::ReadBool(*store_, "HideTitlebar", settings::Use::LoadSettings));
     onWindowResized();
+    keeping_->reconnector().settingsChanged();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -236,6 +240,7 @@ void MainWindow::shutDown(bool askAboutLog) {
 void MainWindow::releasePort() {
     // Left to the process's end, the port would be closed by the kernel with
     // whatever DTR held then; a detector reads a raised DTR as "mute".
+    keeping_->reconnector().onManualCommand();
     watchdogTimer->stop();
     autoMuteTimer->stop();
     if (port_->isOpen()) {

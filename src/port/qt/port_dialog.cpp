@@ -6,14 +6,20 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSerialPortInfo>
 #include <QStyledItemDelegate>
+#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 
 #include "platform/settings_store.h"
 #include "settings/settings.h"
+#include "port/stable_name.h"
 
 namespace veltra {
 
@@ -38,8 +44,11 @@ QString Canonical(const QString& path) {
 
 QString DescribeDetected(const DetectedSerialPort& port) {
     QStringList parts;
-    if (!port.description.isEmpty()) {
-        parts << port.description;
+    const QString what = QStringList{port.manufacturer, port.description}
+                             .filter(QRegularExpression(QStringLiteral("\\S")))
+                             .join(QLatin1Char(' '));
+    if (!what.isEmpty()) {
+        parts << what;
     }
     if (!port.serialNumber.isEmpty()) {
         parts << QStringLiteral("serial number %1").arg(port.serialNumber);
@@ -68,7 +77,8 @@ protected:
 QList<DetectedSerialPort> DetectSerialPorts() {
     QList<DetectedSerialPort> ports;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        ports.append({info.systemLocation(), info.description(), info.serialNumber()});
+        ports.append(
+            {info.systemLocation(), info.description(), info.serialNumber(), info.manufacturer()});
     }
     std::sort(ports.begin(), ports.end(),
               [](const auto& a, const auto& b) { return a.path < b.path; });
@@ -82,9 +92,13 @@ PortDialog::PortDialog(SettingsStore& store, QList<DetectedSerialPort> detected,
     : QDialog(parent),
       store_(store),
       detected_(std::move(detected)),
+      byIdFolder_(QString::fromUtf8(kByIdFolder.data(), qsizetype(kByIdFolder.size()))),
       portBox(new QComboBox(this)),
       deviceBox(new QComboBox(this)),
       deviceInfoLabel(new QLabel(this)),
+      testButton(new QPushButton(QStringLiteral("&Test"), this)),
+      findButton(new QPushButton(QStringLiteral("&Find"), this)),
+      testResultLabel(new QLabel(this)),
       okButton(new QPushButton(QStringLiteral("&OK"), this)) {
     setObjectName(QStringLiteral("PortDialog"));
     setWindowTitle(QStringLiteral("Com Port"));
@@ -108,6 +122,18 @@ PortDialog::PortDialog(SettingsStore& store, QList<DetectedSerialPort> detected,
     deviceInfoLabel->setTextFormat(Qt::PlainText);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setDefault(true);
+    testButton->setObjectName(QStringLiteral("testButton"));
+    testButton->setAutoDefault(false);
+    testButton->setToolTip(
+        QStringLiteral("Listen on the device for 2 s at the detector's line settings"));
+    findButton->setObjectName(QStringLiteral("findButton"));
+    findButton->setAutoDefault(false);
+    findButton->setToolTip(
+        QStringLiteral("Test every USB and Bluetooth serial device in turn and pick the "
+                       "detector's"));
+    testResultLabel->setObjectName(QStringLiteral("testResultLabel"));
+    testResultLabel->setTextFormat(Qt::PlainText);
+    testResultLabel->setWordWrap(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -116,8 +142,13 @@ PortDialog::PortDialog(SettingsStore& store, QList<DetectedSerialPort> detected,
     layout->addWidget(portBox);
     layout->addSpacing(6);
     layout->addWidget(deviceLabel);
-    layout->addWidget(deviceBox);
+    auto* deviceRow = new QHBoxLayout;
+    deviceRow->addWidget(deviceBox, 1);
+    deviceRow->addWidget(testButton);
+    deviceRow->addWidget(findButton);
+    layout->addLayout(deviceRow);
     layout->addWidget(deviceInfoLabel);
+    layout->addWidget(testResultLabel);
     layout->addLayout(buttons);
 
     restoreSettings();
@@ -125,6 +156,88 @@ PortDialog::PortDialog(SettingsStore& store, QList<DetectedSerialPort> detected,
     connect(portBox, &QComboBox::currentIndexChanged, this, &PortDialog::onPortChosen);
     connect(deviceBox, &QComboBox::editTextChanged, this, &PortDialog::ShowDeviceInfo);
     connect(okButton, &QPushButton::clicked, this, &PortDialog::onOkClicked);
+    connect(testButton, &QPushButton::clicked, this, &PortDialog::onTestClicked);
+    connect(findButton, &QPushButton::clicked, this, &PortDialog::onFindClicked);
+}
+
+PortDialog::~PortDialog() {
+    if (probe_ != nullptr) {
+        probe_->wait();
+    }
+}
+
+void PortDialog::runProbe(std::function<void()> work, std::function<void()> done) {
+    testButton->setEnabled(false);
+    findButton->setEnabled(false);
+    probe_ = QThread::create(std::move(work));
+    connect(probe_, &QThread::finished, this, [this, done = std::move(done)] {
+        done();
+        testButton->setEnabled(true);
+        findButton->setEnabled(true);
+        probe_->deleteLater();
+        probe_ = nullptr;
+    });
+    probe_->start();
+}
+
+void PortDialog::onTestClicked() {
+    if (probe_ != nullptr) {
+        return;
+    }
+    QString device = deviceBox->currentText().trimmed();
+    if (device.isEmpty()) {
+        device = DefaultDevice(shownPort_);
+    }
+    testResultLabel->setText(QStringLiteral("Listening on %1...").arg(device));
+    auto result = std::make_shared<ProbeResult>();
+    runProbe([result, path = device.toStdString(),
+              options = probeOptions_] { *result = ProbeDevice(path, options); },
+             [this, result] { testResultLabel->setText(QString::fromStdString(result->text)); });
+}
+
+void PortDialog::onFindClicked() {
+    if (probe_ != nullptr) {
+        return;
+    }
+    std::vector<std::string> devices;
+    for (const DetectedSerialPort& port : detected_) {
+        if (findFilter_(port.path.toStdString())) {
+            devices.push_back(port.path.toStdString());
+        }
+    }
+    if (devices.empty()) {
+        testResultLabel->setText(QStringLiteral("No USB or Bluetooth serial device to test"));
+        return;
+    }
+    testResultLabel->setText(QStringLiteral("Finding the detector..."));
+    auto found = std::make_shared<FindResult>();
+    QPointer<QLabel> label = testResultLabel;
+    runProbe(
+        [found, devices, label, options = probeOptions_] {
+            *found = FindDetector(devices, options, [&](std::size_t i) {
+                const QString text = QStringLiteral("Testing %1 (%2 of %3)...")
+                                         .arg(QString::fromStdString(devices[i]))
+                                         .arg(i + 1)
+                                         .arg(devices.size());
+                QMetaObject::invokeMethod(label, [label, text] {
+                    if (label) {
+                        label->setText(text);
+                    }
+                });
+            });
+        },
+        [this, found] {
+            if (found->device.empty()) {
+                testResultLabel->setText(
+                    QStringLiteral("No detector found on the %1 devices tested")
+                        .arg(found->tested));
+                return;
+            }
+            deviceBox->setEditText(QString::fromStdString(found->device));
+            testResultLabel->setText(QStringLiteral("%1 on %2")
+                                         .arg(QString::fromStdString(found->result.text),
+                                              QString::fromStdString(found->device)));
+        });
 }
 
 void PortDialog::restoreSettings() {
@@ -168,6 +281,10 @@ void PortDialog::onOkClicked() {
         if (path.isEmpty()) {
             path = DefaultDevice(n);
         }
+        // An adapter is stored by its by-id link, which stays when the
+        // ttyUSB number it leads to changes.
+        path =
+            QString::fromStdString(StableDeviceName(path.toStdString(), byIdFolder_.toStdString()));
         if (path != StoredDevice(n)) {
             store_.setValue(kPortsSection, PortKey(n), path.toStdString());
         }
@@ -194,13 +311,46 @@ void PortDialog::ShowDevice(int port) {
     ShowDeviceInfo(text);
 }
 
+void PortDialog::setByIdFolder(const QString& folder) {
+    byIdFolder_ = folder;
+    ShowDeviceInfo(deviceBox->currentText());
+}
+
 void PortDialog::ShowDeviceInfo(const QString& path) {
-    const QString wanted = Canonical(path.trimmed());
+    const QString trimmed = path.trimmed();
+    const QString wanted = Canonical(trimmed);
+    const std::string stable = StableDeviceName(trimmed.toStdString(), byIdFolder_.toStdString());
+    QString text;
     for (const DetectedSerialPort& port : detected_) {
-        if (port.path == path.trimmed() || Canonical(port.path) == wanted) {
-            deviceInfoLabel->setText(DescribeDetected(port));
-            return;
+        if (port.path == trimmed || Canonical(port.path) == wanted) {
+            text = DescribeDetected(port);
+            // The system knows nothing of it: its by-id name may say more.
+            if (port.manufacturer.isEmpty() && port.description.isEmpty() &&
+                port.serialNumber.isEmpty() && InByIdFolder(stable, byIdFolder_.toStdString())) {
+                text.clear();
+            }
+            break;
         }
+    }
+    if (InByIdFolder(stable, byIdFolder_.toStdString())) {
+        if (const auto name = ParseByIdName(std::filesystem::path(stable).filename().string());
+            name && text.isEmpty()) {
+            QStringList parts{QString::fromStdString(name->maker + " " + name->product).trimmed()};
+            if (!name->serial.empty()) {
+                parts
+                    << QStringLiteral("serial number %1").arg(QString::fromStdString(name->serial));
+            }
+            text = parts.join(QStringLiteral(", "));
+        }
+        // The stable name is what gets stored; the tty is only what it is now.
+        if (!text.isEmpty()) {
+            text += QFileInfo::exists(trimmed) ? QStringLiteral(", now %1").arg(wanted)
+                                               : QStringLiteral(", not plugged in");
+        }
+    }
+    if (!text.isEmpty()) {
+        deviceInfoLabel->setText(text);
+        return;
     }
     deviceInfoLabel->setText(
         path.trimmed().isEmpty()

@@ -5,11 +5,16 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <map>
+#include <string>
+
+#include "port/device_probe.h"
 
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QThread;
 
 namespace veltra {
 
@@ -20,6 +25,7 @@ struct DetectedSerialPort {
     QString path;  // "/dev/ttyUSB0"
     QString description;
     QString serialNumber;
+    QString manufacturer;
 };
 
 // The serial devices present now, by path.
@@ -33,10 +39,26 @@ public:
     explicit PortDialog(SettingsStore& store, QWidget* parent = nullptr);
     PortDialog(SettingsStore& store, QList<DetectedSerialPort> detected, QWidget* parent = nullptr);
 
+    // Where the stable names of USB adapters are looked for
+    // (/dev/serial/by-id; tests put in a folder of their own).
+    void setByIdFolder(const QString& folder);
+    // How "Test" listens (tests shorten it and bring their own lock folder).
+    void setProbeOptions(ProbeOptions options) { probeOptions_ = std::move(options); }
+    // Which detected devices "Find" tests (USB and Bluetooth serial ones).
+    void setFindFilter(std::function<bool(const std::string&)> filter) {
+        findFilter_ = std::move(filter);
+    }
+    ~PortDialog() override;
+
 private:
     void restoreSettings();
     void onOkClicked();
     void onPortChosen();
+    void onTestClicked();
+    void onFindClicked();
+    // Runs `work` on a thread of its own, the buttons off meanwhile;
+    // `done` follows on this thread.
+    void runProbe(std::function<void()> work, std::function<void()> done);
 
     int SelectedPort() const;
     QString StoredDevice(int port) const;
@@ -45,10 +67,19 @@ private:
 
     SettingsStore& store_;
     QList<DetectedSerialPort> detected_;
+    QString byIdFolder_;
     QComboBox* portBox;
     QComboBox* deviceBox;
     QLabel* deviceInfoLabel;
+    QPushButton* testButton;
+    QPushButton* findButton;
+    QLabel* testResultLabel;
     QPushButton* okButton;
+    ProbeOptions probeOptions_;
+    std::function<bool(const std::string&)> findFilter_ = IsUsbOrBluetoothSerial;
+    // The test under way, on a thread of its own: it blocks for up to two
+    // seconds.
+    QThread* probe_ = nullptr;
     // The device text of each port shown so far, kept while the dialog is
     // open so that switching between ports does not lose what was typed.
     std::map<int, QString> devices_;

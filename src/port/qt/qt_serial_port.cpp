@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "port/device_holders.h"
 #include "port/device_path.h"
 #include "port/port_errors.h"
 
@@ -209,7 +210,13 @@ PortResult QtSerialPort::open() {
         if (error == QSerialPort::PermissionError && osError != EACCES && osError != EPERM) {
             osError = EBUSY;
         }
-        return port_errors::OpenFailure(device, osError, reason);
+        std::string holder;
+        if (osError == EBUSY || osError == EEXIST || osError == EAGAIN) {
+            if (auto h = OtherHolder(device)) {
+                holder = DescribeHolder(*h);
+            }
+        }
+        return port_errors::OpenFailure(device, osError, reason, holder);
     }
     device_ = device;
     if (auto e = applyAfterOpen()) {

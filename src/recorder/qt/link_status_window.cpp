@@ -50,6 +50,14 @@ void LinkStatusWindow::refresh() {
                               : QStringLiteral("%1 (%2 KB)").arg(f.drive).arg(f.driveBytes / 1024);
     const std::string_view activity =
         ActivityText(activity_.Look(counter_, std::chrono::milliseconds(now)));
+    QString keeping;
+    if (!f.waiting.isEmpty()) {
+        keeping += f.waiting + QLatin1Char('\n');
+    }
+    keeping += QStringLiteral("Reconnections: %1").arg(f.reconnections);
+    if (!f.lastReconnection.isEmpty()) {
+        keeping += QStringLiteral(" (last at %1)").arg(f.lastReconnection);
+    }
     text_->setText(QStringLiteral("Device: %1\n"
                                   "Line speed: %2\n"
                                   "Link: %8\n"
@@ -63,7 +71,8 @@ void LinkStatusWindow::refresh() {
                        .arg(framesPerSecond, 0, 'f', 1)
                        .arg(counter_.rejected())
                        .arg(lastFrame, drive,
-                            QString::fromLatin1(activity.data(), qsizetype(activity.size()))));
+                            QString::fromLatin1(activity.data(), qsizetype(activity.size()))) +
+                   QLatin1Char('\n') + keeping);
 }
 
 }  // namespace veltra::recorder

@@ -19,6 +19,9 @@ struct LinkFacts {
     int lineSpeed = 0;  // as read back from the device; 0 when unknown
     QString drive;      // the recording in progress; empty for none
     std::uint64_t driveBytes = 0;
+    QString waiting;           // "Waiting for the detector on ..." or empty
+    int reconnections = 0;     // taken up again by itself since start
+    QString lastReconnection;  // time of day of the last; empty for none
 };
 
 class LinkStatusWindow : public QDialog {

@@ -16,6 +16,7 @@
 #include "settings/settings_form.h"
 #include "settings/time_box_rules.h"
 #include "window/modal_guard.h"
+#include "settings/qt/reconnect_option.h"
 
 namespace veltra::settings_dialog {
 
@@ -23,13 +24,14 @@ namespace {
 
 // Design measures in twips.
 // The additions sit below the original options, a row (540 twips) each: the
-// drive recorder's, then the start with the desktop session. The tab and
-// everything under it moved down to make room.
+// drive recorder's, the start with the desktop session, then reconnecting by
+// itself. The tab and everything under it moved down to make room.
 constexpr int kRow = 540;
 constexpr int kAutoMuteRow = 4365;  // the lowest original option
 constexpr int kDriveRow = kAutoMuteRow + kRow;
 constexpr int kAutostartRow = kDriveRow + kRow;
-constexpr int kAdditions = kAutostartRow - kAutoMuteRow;
+constexpr int kReconnectRow = kAutostartRow + kRow;
+constexpr int kAdditions = kReconnectRow - kAutoMuteRow;
 constexpr QSize kClientSize(6240, 6105 + kAdditions);
 constexpr QRect kTabRect(270, 180, 5685, 5055 + kAdditions);
 constexpr QRect kOkRect(1785, 5445 + kAdditions, 1275, 375);
@@ -94,6 +96,7 @@ void SettingsDialog::BuildControls() {
     muteSecondsLabel = Named(new QLabel(QStringLiteral("Seconds")), "muteSecondsLabel");
     driveRow_ = new DriveSettingsRow(this);
     autostartRow_ = new autostart::AutostartRow(this);
+    reconnectOption_ = new ReconnectOption(this);
 
     // Neither button answers Enter, and the dialog ignores Escape (see
     // keyPressEvent): a stray key must neither store nor drop the edits.
@@ -132,6 +135,7 @@ void SettingsDialog::PlaceControls() {
     page->place(muteSecondsLabel, QRect(4725, 4410, 735, 240), true);
     driveRow_->placeOn(*page, kDriveRow);
     page->place(autostartRow_->check(), QRect(225, kAutostartRow, 3525, 285), true);
+    page->place(reconnectOption_->check(), QRect(225, kReconnectRow, 3120, 285), true);
 
     scale_ = page->fittingScale();
     page->setScale(scale_);
@@ -159,7 +163,8 @@ void SettingsDialog::SetTabOrder() {
                                    hideSecondsBox,
                                    driveRow_->recordCheck(),
                                    driveRow_->limitBox(),
-                                   autostartRow_->check()};
+                                   autostartRow_->check(),
+                                   reconnectOption_->check()};
     for (qsizetype i = 1; i < order.size(); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
     }
@@ -179,6 +184,7 @@ void SettingsDialog::restoreSettings() {
     keepAspectBox->setState(f.keepAspectRatio);
     driveRow_->load(store_);
     autostartRow_->load();
+    reconnectOption_->load(store_);
 }
 
 void SettingsDialog::onOkClicked() {
@@ -200,6 +206,7 @@ void SettingsDialog::onOkClicked() {
     f.keepAspectRatio = keepAspectBox->state();
     SaveSettingsForm(store_, f);
     driveRow_->save(store_);
+    reconnectOption_->save(store_);
     if (f.onTop == kChecked) {
         mainWindow_.SetTopMost();
     } else {

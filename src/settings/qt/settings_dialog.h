@@ -16,6 +16,10 @@ namespace veltra::autostart {
 class AutostartRow;
 }
 
+namespace veltra {
+class ReconnectOption;
+}
+
 namespace veltra::settings_dialog {
 
 class DriveSettingsRow;
@@ -73,6 +77,7 @@ private:
     QPushButton* cancelButton = nullptr;
     DriveSettingsRow* driveRow_ = nullptr;
     autostart::AutostartRow* autostartRow_ = nullptr;
+    ReconnectOption* reconnectOption_ = nullptr;
 };
 
 // Shows the dialog modally over `parent`, with the main window out of the

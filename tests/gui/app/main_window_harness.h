@@ -63,7 +63,12 @@ inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000) {
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        // A user who has chosen a port; a store that never had one makes
+        // Connect open the port dialog first.
+        store.set("CommPort", "1");
+    }
 
     MainWindow& make() {
         MainWindowPlatform p;
@@ -82,6 +87,7 @@ protected:
         };
         p.programDir = dir.path();
         p.windowSystem = windowSystem;
+        p.notify = [this](const QString& text) { notices.push_back(text); };
         form = std::make_unique<MainWindow>(p);
         return *form;
     }
@@ -134,6 +140,8 @@ protected:
     ScriptedSaveDialog saveDialog;
     std::vector<QString> dialogs;
     std::vector<QString> opened;
+    // What the user was told outside any box (tray or desktop messages).
+    std::vector<QString> notices;
     // What the desktop's viewer answers: false as on a desktop without one.
     bool viewerOpens = true;
     // The window system the window is told it runs on; offscreen's own when

@@ -14,7 +14,11 @@ namespace veltra::test {
 namespace {
 
 TEST_F(MainWindowTest, AnEmptyStoreStartsShownAtDesignSizeAndConnected) {
+    store.values.clear();
+    // No port ever chosen: the port dialog comes first, and its OK connects.
+    onDialog = [](QDialog&) { return int(QDialog::Accepted); };
     load();
+    EXPECT_EQ(dialogs, std::vector<QString>{"PortDialog"});
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowState(), WindowState::Normal);
     EXPECT_EQ(face()->size(), QSize(TwipsToPx(9015), TwipsToPx(3540)));
@@ -32,6 +36,24 @@ TEST_F(MainWindowTest, AnEmptyStoreStartsShownAtDesignSizeAndConnected) {
     store.set("AutoConnect", "0");
     load();
     EXPECT_FALSE(port.isOpen());
+}
+
+TEST_F(MainWindowTest, AFirstConnectWithNoPortEverChosenOpensThePortDialogFirst) {
+    store.values.clear();
+    store.set("AutoConnect", "0");
+    load();
+    EXPECT_TRUE(dialogs.empty());
+    // Closed without OK: nothing connects, and nothing is reported.
+    form->menus().connectAction->trigger();
+    EXPECT_EQ(dialogs, std::vector<QString>{"PortDialog"});
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_TRUE(prompt.shown.empty());
+
+    // A device stored for COM 1 is a choice made: straight to connecting.
+    store.setValue(kPortsSection, "COM1", "/dev/ttyUSB0");
+    form->menus().connectAction->trigger();
+    EXPECT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(port.isOpen());
 }
 
 TEST_F(MainWindowTest, ConnectAndDisconnectFromEitherMenu) {

@@ -43,8 +43,13 @@ protected:
 };
 
 TEST_F(LinkStatusWindowTest, ShowsThePortAndTheRecordingAsTheyAre) {
-    facts = {QStringLiteral("/dev/ttyUSB0"), 7200, QStringLiteral("2024-05-01_14-03-22.vsdrive"),
-             3 * 1024 + 1000};
+    facts = {QStringLiteral("/dev/ttyUSB0"),
+             7200,
+             QStringLiteral("2024-05-01_14-03-22.vsdrive"),
+             3 * 1024 + 1000,
+             QString(),
+             0,
+             QString()};
     window = std::make_unique<LinkStatusWindow>(counter, [this] { return facts; });
     EXPECT_EQ(line("Device"), QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(line("Line speed"), QStringLiteral("7200 bit/s"));
@@ -109,4 +114,19 @@ TEST_F(LinkStatusWindowTest, TellsBytesWithoutFramesFromAQuietLine) {
 }
 
 }  // namespace
+TEST_F(LinkStatusWindowTest, TellsTheWaitAndCountsTheReconnections) {
+    facts.waiting = QStringLiteral("Waiting for the detector on /dev/serial/by-id/usb-X");
+    window = std::make_unique<LinkStatusWindow>(counter, [this] { return facts; });
+    EXPECT_EQ(line("Device"), QStringLiteral("closed"));
+    EXPECT_EQ(line("Reconnections"), QStringLiteral("0"));
+    EXPECT_TRUE(text().contains(facts.waiting)) << text().toStdString();
+
+    facts.waiting.clear();
+    facts.reconnections = 2;
+    facts.lastReconnection = QStringLiteral("9:41:07 PM");
+    window->refresh();
+    EXPECT_FALSE(text().contains(QStringLiteral("Waiting")));
+    EXPECT_EQ(line("Reconnections"), QStringLiteral("2 (last at 9:41:07 PM)"));
+}
+
 }  // namespace veltra::recorder

@@ -34,9 +34,10 @@ const std::vector<std::string> kWriteOrder = {
     "HideTitlebar", "HideMute", "KeepAspectRatio",
     // The drive recorder's row, below the ten original options.
     "RecordDrives", "DrivesLimitMB"};
-// The added rows (the recorder's, the start with the desktop session) make
-// the tab, and what lies under it, two rows taller.
-constexpr int kAddedRows = 2 * 540;
+// The added rows (the recorder's, the start with the desktop session, then
+// reconnecting by itself) make the tab, and what lies under it, three rows
+// taller.
+constexpr int kAddedRows = 3 * 540;
 
 // Notes whether the dialog was still on screen when the main window was
 // put into or out of the topmost band.
@@ -415,7 +416,9 @@ TEST_F(SettingsDialogTest, FocusStartsOnOkAndTabFollowsTheDesignedOrder) {
                                   // The drive recorder's row, last as it is lowest.
                                   "recordDrivesCheck", "drivesLimitBox",
                                   // Then the start with the desktop session.
-                                  "autostartCheck", "okButton"};
+                                  "autostartCheck",
+                                  // Then reconnecting by itself.
+                                  "autoReconnectBox", "okButton"};
     QStringList seen;
     for (qsizetype i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -468,6 +471,33 @@ TEST_F(SettingsDialogTest, DriveRowShowsItsDefaultsBelowTheOptionsAndWritesOnOk)
     open();
     EXPECT_EQ(child<QSpinBox>("drivesLimitBox")->value(), 200);
     EXPECT_FALSE(child<QCheckBox>("recordDrivesCheck")->isChecked());
+}
+
+TEST_F(SettingsDialogTest, ReconnectOptionIsOffByDefaultBelowTheRecorderAndWrittenOnlyWhenChanged) {
+    open();
+    auto* reconnect = child<QCheckBox>("autoReconnectBox");
+    EXPECT_EQ(reconnect->text(), "Reconnect automatically");
+    EXPECT_FALSE(reconnect->isChecked());
+    EXPECT_GT(reconnect->geometry().top(), child<QWidget>("drivesLimitBox")->geometry().bottom());
+    EXPECT_LE(reconnect->geometry().bottom(), child<QWidget>("General")->height());
+    // Left alone, the key stays absent.
+    QTest::mouseClick(child<QPushButton>("okButton"), Qt::LeftButton);
+    EXPECT_EQ(store.get("AutoReconnect"), "<absent>");
+
+    open();
+    child<QCheckBox>("autoReconnectBox")->setChecked(true);
+    QTest::mouseClick(child<QPushButton>("okButton"), Qt::LeftButton);
+    EXPECT_EQ(store.get("AutoReconnect"), "1");
+
+    open();
+    EXPECT_TRUE(child<QCheckBox>("autoReconnectBox")->isChecked());
+    child<QCheckBox>("autoReconnectBox")->setChecked(false);
+    QTest::mouseClick(child<QPushButton>("cancelButton"), Qt::LeftButton);
+    EXPECT_EQ(store.get("AutoReconnect"), "1");
+    open();
+    child<QCheckBox>("autoReconnectBox")->setChecked(false);
+    QTest::mouseClick(child<QPushButton>("okButton"), Qt::LeftButton);
+    EXPECT_EQ(store.get("AutoReconnect"), "0");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "port/port_errors.h"
 #include "support/fake_serial_port.h"
 #include "support/fakes.h"
@@ -254,6 +256,59 @@ TEST_F(ConnectionTest, ConnectFromWithinItsOwnErrorBoxDoesNothing) {
     EXPECT_EQ(texts(), (Strings{"Error 9003: bad settings"}));
     EXPECT_EQ(portOps(), (Strings{"open"}));
     EXPECT_EQ(speeds.size(), 1u);
+}
+
+TEST_F(ConnectionTest, ABusyDeviceThatMayFreeItselfIsTriedOnceMoreAfterTheWait) {
+    int waits = 0;
+    link.setBusyWait([&] {
+        ++waits;
+        port.failures.clear();  // the prober let go meanwhile
+    });
+    port.failures["open"] =
+        port_errors::OpenFailure("/dev/ttyACM0", EBUSY, "Device or resource busy");
+    link.Connect();
+    EXPECT_EQ(waits, 1);
+    EXPECT_TRUE(link.IsPortOpen());
+    EXPECT_TRUE(prompt.shown.empty());
+    link.Disconnect();
+
+    // Still busy after the wait: told once, after one wait.
+    link.setBusyWait([&] { ++waits; });
+    port.failures["open"] =
+        port_errors::OpenFailure("/dev/ttyACM0", EBUSY, "Device or resource busy");
+    link.Connect();
+    EXPECT_EQ(waits, 2);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_NE(prompt.shown[0].text.find("in use by another program"), std::string::npos);
+
+    // Held by a program that is no prober: told at once, naming it.
+    port.failures["open"] = port_errors::OpenFailure(
+        "/dev/ttyUSB0", EBUSY, "Device or resource busy",
+        "program 4242 (minicom) holds it through a lock file /run/lock/LCK..ttyUSB0");
+    link.Connect();
+    EXPECT_EQ(waits, 2);
+    ASSERT_EQ(prompt.shown.size(), 2u);
+    EXPECT_NE(prompt.shown[1].text.find("another program (program 4242 (minicom) holds it"),
+              std::string::npos)
+        << prompt.shown[1].text;
+
+    // Held by ModemManager: it lets go, so it is waited for.
+    port.failures["open"] =
+        port_errors::OpenFailure("/dev/ttyACM0", EBUSY, "busy",
+                                 "program 812 (ModemManager) holds it through an open "
+                                 "descriptor");
+    link.Connect();
+    EXPECT_EQ(waits, 3);
+
+    // A Disconnect during the wait stands: nothing is opened after it.
+    link.setBusyWait([&] {
+        port.failures.clear();
+        link.Disconnect();
+    });
+    port.failures["open"] =
+        port_errors::OpenFailure("/dev/ttyACM0", EBUSY, "Device or resource busy");
+    link.Connect();
+    EXPECT_FALSE(link.IsPortOpen());
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+#pragma once
+// Listens on a device for a short while at the detector's line settings and
+// says whether the detector talks there. Leaves the device as it found it:
+// its line settings are put back, DTR (the mute line) goes down again at
+// once after the open raised it, and a device that another program holds is
+// not opened at all.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "port/device_holders.h"
+
+namespace veltra {
+
+struct ProbeResult {
+    enum class Outcome { Found, NoFrames, Nothing, Refused, OpenFailed };
+    Outcome outcome = Outcome::Nothing;
+    std::uint64_t frames = 0;
+    std::uint64_t bytes = 0;
+    // What the dialog shows.
+    std::string text;
+};
+
+struct ProbeOptions {
+    std::chrono::milliseconds listen{2000};
+    std::vector<std::string> lockFolders = kLockFolders;
+};
+
+// Blocks for up to `options.listen`.
+ProbeResult ProbeDevice(const std::string& device, const ProbeOptions& options = {});
+
+// Tests `devices` one after another, calling `progress` with each one's
+// index before its test, and stops at the first where the detector talks.
+// Devices another program holds are refused, as by ProbeDevice.
+struct FindResult {
+    std::string device;  // empty when none carries frames
+    ProbeResult result;  // of `device`
+    std::size_t tested = 0;
+};
+FindResult FindDetector(const std::vector<std::string>& devices, const ProbeOptions& options,
+                        const std::function<void(std::size_t index)>& progress = {});
+
+// A USB or Bluetooth serial device (ttyUSB, ttyACM, rfcomm), by what it is
+// or, for a link, what it leads to: the ones a detector's cable can be.
+bool IsUsbOrBluetoothSerial(const std::string& device);
+
+// The outcome's text for `frames` display frames and `bytes` bytes heard in
+// `listen`.
+std::string ProbeText(std::uint64_t frames, std::uint64_t bytes, std::chrono::milliseconds listen);
+
+}  // namespace veltra
