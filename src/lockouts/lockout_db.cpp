@@ -249,6 +249,12 @@ void LockoutDb::RemovedAll() {
     }
 }
 
+void LockoutDb::SavedAll(const std::vector<Lockout>& lockouts) {
+    if (!failed_ && !SaveAll(lockouts)) {
+        Fail();
+    }
+}
+
 bool LockoutDb::SaveAll(const std::vector<Lockout>& lockouts) {
     if (failed_ || !Exec("BEGIN IMMEDIATE")) {
         return false;

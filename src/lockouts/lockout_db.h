@@ -40,6 +40,7 @@ public:
     void Saved(const Lockout& lockout) override;
     void Removed(std::int64_t id) override;
     void RemovedAll() override;
+    void SavedAll(const std::vector<Lockout>& lockouts) override;
     // Many at once (an import): one transaction, all or nothing.
     bool SaveAll(const std::vector<Lockout>& lockouts);
 

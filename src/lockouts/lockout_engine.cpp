@@ -43,6 +43,19 @@ std::int64_t LockoutEngine::Add(Lockout lockout) {
     return lockout.id;
 }
 
+std::size_t LockoutEngine::AddAll(std::vector<Lockout> lockouts) {
+    std::erase_if(lockouts,
+                  [](const Lockout& l) { return !IsValidPlace(l.place) || l.band == kLaser; });
+    for (Lockout& l : lockouts) {
+        l.id = nextId_++;
+        Insert(l);
+    }
+    if (sink_ && !lockouts.empty()) {
+        sink_->SavedAll(lockouts);
+    }
+    return lockouts.size();
+}
+
 bool LockoutEngine::Remove(std::int64_t id) {
     if (!lockouts_.contains(id)) {
         return false;

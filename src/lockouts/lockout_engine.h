@@ -35,6 +35,12 @@ public:
     virtual void Saved(const Lockout& lockout) = 0;
     virtual void Removed(std::int64_t id) = 0;
     virtual void RemovedAll() = 0;
+    // Many at once (an import), as one change.
+    virtual void SavedAll(const std::vector<Lockout>& lockouts) {
+        for (const Lockout& l : lockouts) {
+            Saved(l);
+        }
+    }
 };
 
 enum class MuteReason { None, LockedOut, Slow };
@@ -49,6 +55,9 @@ public:
     void Load(const std::vector<Lockout>& lockouts);
     // A lockout of the user's (made or imported): kept as given, with a new id.
     std::int64_t Add(Lockout lockout);
+    // Many of the user's at once (an import), told to the sink as one
+    // change; returns how many were taken (laser and invalid places are not).
+    std::size_t AddAll(std::vector<Lockout> lockouts);
     bool Remove(std::int64_t id);
     void RemoveAll();
     const Lockout* Find(std::int64_t id) const;

@@ -201,6 +201,18 @@ TEST_F(LockoutDbTest, AnImportIsAllOrNothing) {
     EXPECT_EQ(db->LoadAll(), (std::vector<Lockout>{Sample(1), Sample(2)}));
 }
 
+TEST_F(LockoutDbTest, AnImportThroughTheEngineIsOneTransaction) {
+    auto db = Open();
+    ASSERT_TRUE(db);
+    LockoutEngine engine{db.get()};
+    Lockout laser = Sample(9);
+    laser.band = kLaser;
+    EXPECT_EQ(engine.AddAll({Sample(1), laser, Sample(2)}), 2u);
+    const auto stored = db->LoadAll();
+    EXPECT_EQ(stored, engine.All());
+    EXPECT_EQ(stored.size(), 2u);
+}
+
 TEST_F(LockoutDbTest, AKillAtAnyMomentLosesAtMostTheChangeInFlight) {
     ASSERT_TRUE(Open());
     int acks[2];
