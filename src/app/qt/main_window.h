@@ -36,6 +36,9 @@ class QtMonotonicClock;
 class QtTimeOfDay;
 class QtAutoResize;
 class DriveFeature;
+namespace lockouts {
+class LockoutFeature;
+}
 class StoreWriteNotice;
 
 // What the window takes from its surroundings. Anything left empty gets the
@@ -119,6 +122,7 @@ public:
     std::string& LastLogLine() { return receivePath_->logWriter().LastLogLine; }
     bool unloaded() const { return unloaded_; }
     DriveFeature& drives() { return *drives_; }
+    lockouts::LockoutFeature& lockouts() { return *lockouts_; }
     // A drive to replay instead of connecting at start (--replay FILE).
     QString ReplayAtStart;
     // Its speed (1, 4, 16 or 64; --speed N), 1 when not given.
@@ -194,6 +198,7 @@ private:
     std::unique_ptr<Connection> connection_;
     std::unique_ptr<LogSaver> saver_;
     std::unique_ptr<DriveFeature> drives_;
+    lockouts::LockoutFeature* lockouts_ = nullptr;  // a child of the window
     std::unique_ptr<StoreWriteNotice> storeNotice_;
     // Rescales the whole face with the window.
     QtAutoResize* autoResize = nullptr;

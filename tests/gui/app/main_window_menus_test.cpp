@@ -11,10 +11,10 @@
 
 #include "app/qt/readme_window.h"
 #include "app/qt/tray.h"
-#include "main_window_harness.h"
-#include "window/qt/border.h"
-#include "platform/qt/qt_timer.h"
 #include "face/qt/twips.h"
+#include "main_window_harness.h"
+#include "platform/qt/qt_timer.h"
+#include "window/qt/border.h"
 
 namespace veltra::test {
 namespace {
@@ -64,6 +64,7 @@ TEST_F(MainWindowTest, MenuTreeHasEveryCaptionAndNameInOrder) {
         "  settingsAction &Settings...",
         "  logAlertDataAction &Log Alert Data",
         "  showRawAction &Show Raw Messages hidden",
+        "  lockoutsAction Loc&kouts...",
         "helpMenu &Help",
         "  hiddenTestAction test hidden",
         "  readMeAction &ReadMe...",
@@ -79,6 +80,7 @@ TEST_F(MainWindowTest, MenuTreeHasEveryCaptionAndNameInOrder) {
         "    popupPortAction &Port...",
         "    popupSettingsAction &Settings...",
         "    popupLogAlertDataAction &Log Alert Data",
+        "    popupLockoutsAction Loc&kouts...",
         "  popupHelpMenu &Help",
         "    popupReadMeAction &ReadMe",
         "    popupAboutAction &About",
