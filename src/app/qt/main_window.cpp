@@ -10,18 +10,18 @@
 #include "app/qt/tray.h"
 #include "app/qt/tray_host_watch.h"
 #include "autoresize/qt/qt_auto_resize.h"
+#include "lockouts/qt/lockout_feature.h"
+#include "window/guarded_prompt.h"
+#include "platform/posted_prompt.h"
 #include "face/qt/face_icon.h"
 #include "face/qt/face_widget.h"
-#include "face/qt/twips.h"
-#include "lockouts/qt/lockout_feature.h"
-#include "platform/posted_prompt.h"
 #include "platform/qt/qt_event_pump.h"
 #include "platform/qt/qt_monotonic_clock.h"
 #include "platform/qt/qt_task_queue.h"
 #include "platform/qt/qt_timer.h"
-#include "settings/store_write_notice.h"
-#include "window/guarded_prompt.h"
 #include "window/qt/qt_top_most.h"
+#include "face/qt/twips.h"
+#include "settings/store_write_notice.h"
 
 namespace veltra {
 

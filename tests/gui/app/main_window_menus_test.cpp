@@ -11,10 +11,10 @@
 
 #include "app/qt/readme_window.h"
 #include "app/qt/tray.h"
-#include "face/qt/twips.h"
 #include "main_window_harness.h"
-#include "platform/qt/qt_timer.h"
 #include "window/qt/border.h"
+#include "platform/qt/qt_timer.h"
+#include "face/qt/twips.h"
 
 namespace veltra::test {
 namespace {
