@@ -31,8 +31,20 @@ using namespace main_window;
 class MainWindow::Hooks : public AlertHooks {
 public:
     explicit Hooks(MainWindow& form) : form_(form) {}
-    void BeginAlert() override { form_.alerts_->BeginAlert(); }
-    void EndAlert() override { form_.alerts_->EndAlert(); }
+    void BeginAlert() override {
+        form_.alerts_->BeginAlert();
+        // A lockout here mutes at once, by the same posted pulse as a mute
+        // time of 0, and the alert gets no other: the countdown is dropped.
+        if (!form_.drives_->replaying() &&
+            form_.lockouts_->live().AlertBegan(form_.receivePath_->decoder().state(), true)) {
+            form_.alerts_->CancelMute();
+            form_.later_->Post([&alerts = *form_.alerts_] { alerts.AutoMute(); });
+        }
+    }
+    void EndAlert() override {
+        form_.lockouts_->live().AlertEnded();
+        form_.alerts_->EndAlert();
+    }
 
 private:
     MainWindow& form_;
