@@ -116,7 +116,7 @@ void MainWindow::buildParts() {
 
     drives_ = std::make_unique<DriveFeature>(*this, *store_, *port_, *guardedPrompt_);
     lockouts_ = new lockouts::LockoutFeature(*this, *store_, *guardedPrompt_, menus_->optionsMenu,
-                                             menus_->popupOptionsMenu);
+                                             menus_->popupOptionsMenu, menus_->popupMenu);
     port_->setReceiveHandler(
         [this](int event, std::span<const std::uint8_t> bytes) { onPortBytes(event, bytes); });
     watchdogTimer->setOnTick([this] { connection_->onWatchdogTick(); });

@@ -13,7 +13,7 @@ constexpr const char* kTitle = "Veltra Scope";
 }
 
 LockoutFeature::LockoutFeature(QWidget& window, SettingsStore& store, Prompt& prompt,
-                               QMenu* optionsMenu, QMenu* popupOptionsMenu)
+                               QMenu* optionsMenu, QMenu* popupOptionsMenu, QMenu* popupMenu)
     : QObject(&window),
       window_(window),
       store_(store),
@@ -30,6 +30,23 @@ LockoutFeature::LockoutFeature(QWidget& window, SettingsStore& store, Prompt& pr
         QAction* a = menu->addAction(QStringLiteral("Loc&kouts..."));
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, &LockoutFeature::showDialog);
+    }
+    if (popupMenu) {
+        QAction* current = popupMenu->addAction(QStringLiteral("Lock Out Current Alert"));
+        current->setObjectName(QStringLiteral("lockOutCurrentAlertAction"));
+        current->setVisible(false);
+        connect(current, &QAction::triggered, this, &LockoutFeature::lockOutCurrentAlert);
+        connect(popupMenu, &QMenu::aboutToShow, this, [this, current] {
+            current->setVisible(live_->available() && live_->inAlert() && fix_.Now());
+        });
+    }
+}
+
+void LockoutFeature::lockOutCurrentAlert() {
+    if (live_->LockOutCurrentAlert() == 0) {
+        tell(
+            QStringLiteral("The alert could not be locked out: there is no alert, no "
+                           "position, or only laser is lit."));
     }
 }
 

@@ -27,9 +27,10 @@ class LockoutFeature : public QObject {
     Q_OBJECT
 public:
     // Adds "Lockouts..." after the existing items of `optionsMenu` and
-    // `popupOptionsMenu`.
+    // `popupOptionsMenu`, and "Lock Out Current Alert" at the end of
+    // `popupMenu` (the tray's menu), shown only during an alert with a fix.
     LockoutFeature(QWidget& window, SettingsStore& store, Prompt& prompt, QMenu* optionsMenu,
-                   QMenu* popupOptionsMenu);
+                   QMenu* popupOptionsMenu, QMenu* popupMenu = nullptr);
     ~LockoutFeature() override;
 
     // Where positions come from; nothing detaches it. Opens the file.
@@ -37,6 +38,9 @@ public:
     // Opens the file if that has not been tried yet; true when lockouts work.
     bool ensureOpen();
     void showDialog();
+    // "Lock Out Current Alert": the user's own lockout for every lit band
+    // (laser aside) where the car is now.
+    void lockOutCurrentAlert();
 
     LockoutLive& live() { return *live_; }
     LockoutEngine& engine() { return *engine_; }

@@ -104,5 +104,33 @@ TEST_F(LockoutWiringTest, AStrongSignalOrNoFixOrTheSwitchOffLeavesTheAlertToSoun
     EXPECT_TRUE(WaitFor([&] { return pulses() == std::vector<bool>{true, false}; }));
 }
 
+TEST_F(LockoutWiringTest, TheTrayMenuLocksOutTheCurrentAlert) {
+    load();
+    form->lockouts().setFixSource(&fix);
+    connectLive();
+    QMenu* menu = form->menus().popupMenu;
+    auto* action = menu->findChild<QAction*>(QStringLiteral("lockOutCurrentAlertAction"));
+    ASSERT_TRUE(action);
+    emit menu->aboutToShow();
+    EXPECT_FALSE(action->isVisible()) << "no alert";
+    send(KAlert(6));
+    emit menu->aboutToShow();
+    ASSERT_TRUE(action->isVisible());
+    action->trigger();
+    const auto all = form->lockouts().engine().All();
+    ASSERT_EQ(std::count_if(all.begin(), all.end(),
+                            [](const lockouts::Lockout& l) {
+                                return l.origin == lockouts::Origin::User && l.band == kK;
+                            }),
+              1);
+    send(KAlert(0));
+    emit menu->aboutToShow();
+    EXPECT_FALSE(action->isVisible());
+    // The next alert here is muted at once.
+    send(KAlert(2));
+    EXPECT_TRUE(WaitFor([&] { return pulses() == std::vector<bool>{true, false}; }));
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
 }  // namespace
 }  // namespace veltra::test

@@ -89,6 +89,7 @@ TEST_F(MainWindowTest, MenuTreeHasEveryCaptionAndNameInOrder) {
         "  popupExitAction &Exit",
         "  popReplaySeparator -",
         "  popReplayDriveAction Replay Drive...",
+        "  lockOutCurrentAlertAction Lock Out Current Alert hidden",
     };
     EXPECT_EQ(AllActions(*form).join('\n').toStdString(), expected.join('\n').toStdString());
     // Nothing carries a shortcut key or starts out checked.
