@@ -289,7 +289,9 @@ std::string NewPathBeside(const std::string& path) {
     const std::string stem = p.stem().string();
     const std::string ext = p.extension().string();
     for (int n = 2;; ++n) {
-        auto candidate = p.parent_path() / (stem + "-" + std::to_string(n) + ext);
+        std::string name = stem;
+        name.append("-").append(std::to_string(n)).append(ext);
+        auto candidate = p.parent_path() / name;
         std::error_code ec;
         if (!std::filesystem::exists(candidate, ec) && !ec) {
             return candidate.string();
