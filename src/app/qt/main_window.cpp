@@ -155,6 +155,8 @@ void MainWindow::onPortBytes(int event, std::span<const std::uint8_t> bytes) {
     // hold the recording back.
     drives_->onBytesReceived(bytes);
     receivePath_->OnBytesReceived(event, bytes);
+    // A band that lit during an alert is marked (and learned) by lockouts.
+    lockouts_->live().AlertFrame(receivePath_->decoder().state(), true);
     updateRepeatsQuiet();
 }
 

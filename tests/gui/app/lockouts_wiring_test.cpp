@@ -77,6 +77,13 @@ TEST_F(LockoutWiringTest, AnAlertAtALockoutIsMutedAtOnceAndOnlyOnce) {
     send(KAlert(3));
     ASSERT_TRUE(WaitFor([&] { return pulses() == std::vector<bool>{true, false}; }));
     EXPECT_FALSE(autoMuteTimer->isActive()) << "the countdown's pulse would be a second one";
+    EXPECT_EQ(form->lockouts().live().Mark(), "locked out");
+    DisplayState both = KAlert(3);
+    both.Band[kX] = true;
+    send(both);
+    EXPECT_EQ(form->lockouts().live().Mark(), "locked out, then X");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pulses().size(), 2u) << "the detector is muted already";
     send(KAlert(0));
     EXPECT_TRUE(form->lockouts().live().Mark().empty()) << "the alert has ended";
 }
