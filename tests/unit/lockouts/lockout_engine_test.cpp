@@ -242,6 +242,21 @@ TEST_F(LockoutEngineTest, PassesTheOtherWayOrWithoutAFixDoNotUnlearn) {
     EXPECT_EQ(engine.Find(id)->cleanPasses, 0);
 }
 
+TEST_F(LockoutEngineTest, APassBegunBeforeTheFirstFixDoesNotCount) {
+    for (int i = 0; i < 3; ++i) {
+        DriveThrough(kT0 + i * 10 * kMinute, kK);
+    }
+    const std::int64_t id = engine.All().front().id;
+    // The program starts again in the middle of the place: how the car
+    // came in is unknown, so leaving it is no clean pass.
+    LockoutEngine restarted;
+    restarted.Load(engine.All());
+    for (int m = 0; m <= 400; m += 20) {
+        restarted.Track(At(kT0 + 40 * kMinute + m, m), {}, rules);
+    }
+    EXPECT_EQ(restarted.Find(id)->cleanPasses, 0);
+}
+
 TEST_F(LockoutEngineTest, TheUsersLockoutsNeverUnlearn) {
     Lockout user;
     user.band = kK;
