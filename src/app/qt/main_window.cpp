@@ -12,6 +12,7 @@
 #include "app/qt/tray.h"
 #include "app/qt/tray_host_watch.h"
 #include "autoresize/qt/qt_auto_resize.h"
+#include "lockouts/qt/lockout_feature.h"
 #include "window/guarded_prompt.h"
 #include "platform/posted_prompt.h"
 #include "face/qt/face_icon.h"
@@ -34,8 +35,20 @@ using namespace main_window;
 class MainWindow::Hooks : public AlertHooks {
 public:
     explicit Hooks(MainWindow& form) : form_(form) {}
-    void BeginAlert() override { form_.alerts_->BeginAlert(); }
-    void EndAlert() override { form_.alerts_->EndAlert(); }
+    void BeginAlert() override {
+        form_.alerts_->BeginAlert();
+        // A lockout here mutes at once, by the same posted pulse as a mute
+        // time of 0, and the alert gets no other: the countdown is dropped.
+        if (!form_.drives_->replaying() &&
+            form_.lockouts_->live().AlertBegan(form_.receivePath_->decoder().state(), true)) {
+            form_.alerts_->CancelMute();
+            form_.later_->Post([&alerts = *form_.alerts_] { alerts.AutoMute(); });
+        }
+    }
+    void EndAlert() override {
+        form_.lockouts_->live().AlertEnded();
+        form_.alerts_->EndAlert();
+    }
 
 private:
     MainWindow& form_;
@@ -124,6 +137,8 @@ void MainWindow::buildParts() {
                            },
                            [this] { drives_->recorder().endDrive(); }},
         nullptr);
+    lockouts_ = new lockouts::LockoutFeature(*this, *store_, *guardedPrompt_, menus_->optionsMenu,
+                                             menus_->popupOptionsMenu, menus_->popupMenu);
     port_->setReceiveHandler(
         [this](int event, std::span<const std::uint8_t> bytes) { onPortBytes(event, bytes); });
     watchdogTimer->setOnTick([this] { connection_->onWatchdogTick(); });
@@ -162,6 +177,8 @@ void MainWindow::onPortBytes(int event, std::span<const std::uint8_t> bytes) {
     // hold the recording back.
     drives_->onBytesReceived(bytes);
     receivePath_->OnBytesReceived(event, bytes);
+    // A band that lit during an alert is marked (and learned) by lockouts.
+    lockouts_->live().AlertFrame(receivePath_->decoder().state(), true);
     updateRepeatsQuiet();
 }
 

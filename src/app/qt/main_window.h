@@ -38,6 +38,9 @@ class QtMonotonicClock;
 class QtTimeOfDay;
 class QtAutoResize;
 class DriveFeature;
+namespace lockouts {
+class LockoutFeature;
+}
 class StoreWriteNotice;
 class LinkKeeping;
 
@@ -132,6 +135,7 @@ public:
     bool unloaded() const { return unloaded_; }
     DriveFeature& drives() { return *drives_; }
     LinkKeeping& keeping() { return *keeping_; }
+    lockouts::LockoutFeature& lockouts() { return *lockouts_; }
     // A drive to replay instead of connecting at start (--replay FILE).
     QString ReplayAtStart;
     // Its speed (1, 4, 16 or 64; --speed N), 1 when not given.
@@ -220,6 +224,7 @@ private:
     std::unique_ptr<LinkKeeping> keeping_;
     std::unique_ptr<LogSaver> saver_;
     std::unique_ptr<DriveFeature> drives_;
+    lockouts::LockoutFeature* lockouts_ = nullptr;  // a child of the window
     std::unique_ptr<StoreWriteNotice> storeNotice_;
     // Rescales the whole face with the window.
     QtAutoResize* autoResize = nullptr;

@@ -67,6 +67,7 @@ TEST_F(MainWindowTest, MenuTreeHasEveryCaptionAndNameInOrder) {
         "  settingsAction &Settings...",
         "  logAlertDataAction &Log Alert Data",
         "  showRawAction &Show Raw Messages hidden",
+        "  lockoutsAction Loc&kouts...",
         "helpMenu &Help",
         "  hiddenTestAction test hidden",
         "  readMeAction &ReadMe...",
@@ -82,6 +83,7 @@ TEST_F(MainWindowTest, MenuTreeHasEveryCaptionAndNameInOrder) {
         "    popupPortAction &Port...",
         "    popupSettingsAction &Settings...",
         "    popupLogAlertDataAction &Log Alert Data",
+        "    popupLockoutsAction Loc&kouts...",
         "  popupHelpMenu &Help",
         "    popupReadMeAction &ReadMe",
         "    popupAboutAction &About",
@@ -90,6 +92,7 @@ TEST_F(MainWindowTest, MenuTreeHasEveryCaptionAndNameInOrder) {
         "  popupExitAction &Exit",
         "  popReplaySeparator -",
         "  popReplayDriveAction &Replay Drive...",
+        "  lockOutCurrentAlertAction Lock Out Current Alert hidden",
     };
     EXPECT_EQ(AllActions(*form).join('\n').toStdString(), expected.join('\n').toStdString());
     // Nothing carries a shortcut key or starts out checked.

@@ -1,0 +1,100 @@
+#include "lockouts/lockout_live.h"
+
+#include <algorithm>
+
+namespace veltra::lockouts {
+
+LitBands LitOf(const DisplayState& state) {
+    return state.Band;
+}
+
+int SignalDots(const DisplayState& state) {
+    return static_cast<int>(std::ranges::count(state.Signal, true));
+}
+
+bool LockoutLive::AlertBegan(const DisplayState& state, bool live) {
+    inAlert_ = true;
+    lit_ = LitOf(state);
+    if (!available_) {
+        mute_.Begin(lit_, MuteReason::None);
+        return false;
+    }
+    const Rules rules = ReadRules(store_);
+    const auto at = fix_.Now();
+    const bool pulse = mute_.Begin(lit_, engine_.Decide(lit_, SignalDots(state), at, rules));
+    // Learning comes after the decision, so the pulse never waits on it.
+    if (live) {
+        engine_.Track(at, lit_, rules);
+        for (int b = 0; b < 4; ++b) {
+            if (lit_.at(b)) {
+                engine_.BandAlerted(static_cast<Band>(b), at, rules);
+            }
+        }
+    }
+    return pulse;
+}
+
+void LockoutLive::AlertFrame(const DisplayState& state, bool live) {
+    if (!inAlert_) {
+        return;
+    }
+    const LitBands now = LitOf(state);
+    std::optional<Rules> rules;
+    for (int b = 0; b < 4; ++b) {
+        if (!now.at(b) || lit_.at(b)) {
+            continue;
+        }
+        lit_.at(b) = true;
+        mute_.BandLit(static_cast<Band>(b));
+        if (live && available_) {
+            if (!rules) {
+                rules = ReadRules(store_);
+            }
+            engine_.BandAlerted(static_cast<Band>(b), fix_.Now(), *rules);
+        }
+    }
+}
+
+void LockoutLive::AlertEnded() {
+    inAlert_ = false;
+    lit_ = {};
+    mute_.End();
+}
+
+void LockoutLive::FixArrived(const DisplayState& state) {
+    if (available_) {
+        engine_.Track(fix_.Now(), LitOf(state), ReadRules(store_));
+    }
+}
+
+int LockoutLive::LockOutCurrentAlert() {
+    const auto at = fix_.Now();
+    if (!inAlert_ || !at) {
+        return 0;
+    }
+    return LockOutPlace(lit_, at->place, at->heading, at->fixTime);
+}
+
+int LockoutLive::LockOutPlace(const LitBands& bands, const Place& place,
+                              std::optional<double> heading, double fixTime) {
+    if (!available_) {
+        return 0;
+    }
+    int made = 0;
+    for (Band b : {kKa, kK, kX}) {
+        if (!bands.at(b)) {
+            continue;
+        }
+        Lockout l;
+        l.band = b;
+        l.place = place;
+        l.heading = heading;
+        l.origin = Origin::User;
+        l.locked = true;
+        l.firstSeen = l.lastSeen = fixTime;
+        made += engine_.Add(l) != 0;
+    }
+    return made;
+}
+
+}  // namespace veltra::lockouts

@@ -1,0 +1,79 @@
+#pragma once
+// Lockouts on a drive: what the program calls as alerts begin, change and
+// end, and as fixes arrive. It decides the one pulse an alert may get at
+// its start, keeps the alert's mark for the alert list, and feeds the
+// engine's learning from live drives only (a replay acts, never learns).
+//
+// Where the car is comes through CurrentFix, so that the receiver's side
+// (gpsd) joins through one small adapter.
+
+#include <optional>
+#include <string>
+
+#include "link/display_state.h"
+#include "lockouts/alert_mute.h"
+#include "lockouts/lockout_engine.h"
+#include "platform/settings_store.h"
+
+namespace veltra::lockouts {
+
+class CurrentFix {
+public:
+    virtual ~CurrentFix() = default;
+    // The newest fix, with its age since arrival; nothing when there is no
+    // fix, or none arrived within the last seconds.
+    virtual std::optional<Observation> Now() const = 0;
+};
+
+// Until a receiver is attached: never a fix, so nothing mutes or learns.
+class NoFix : public CurrentFix {
+public:
+    std::optional<Observation> Now() const override { return std::nullopt; }
+};
+
+LitBands LitOf(const DisplayState& state);
+int SignalDots(const DisplayState& state);
+
+class LockoutLive {
+public:
+    LockoutLive(LockoutEngine& engine, const SettingsStore& store, const CurrentFix& fix)
+        : engine_(engine), store_(store), fix_(fix) {}
+
+    // The engine is unusable (its file could not be opened): every alert
+    // sounds, nothing learns.
+    void setAvailable(bool available) { available_ = available; }
+    bool available() const { return available_; }
+
+    // An alert begins with `state`: true when the mute pulse is to be sent
+    // now (once; nothing more is sent for this alert).
+    bool AlertBegan(const DisplayState& state, bool live);
+    // A frame of the alert under way: bands lit since its start are marked
+    // and, on a live drive, learned.
+    void AlertFrame(const DisplayState& state, bool live);
+    void AlertEnded();
+    // A new fix on a live drive, with what the display shows at it.
+    void FixArrived(const DisplayState& state);
+
+    // "locked out", "locked out, then X", "muted, slow", or "".
+    std::string Mark() const { return mute_.Mark(); }
+    bool inAlert() const { return inAlert_; }
+
+    // The user's own lockout, for every lit band but laser, where the car
+    // is now: the tray's "Lock Out Current Alert". The number made (0
+    // without an alert, a fix, or a band that can be locked out).
+    int LockOutCurrentAlert();
+    // The same at a recorded place: the alert list's "Lock Out This Place".
+    int LockOutPlace(const LitBands& bands, const Place& place, std::optional<double> heading,
+                     double fixTime);
+
+private:
+    LockoutEngine& engine_;
+    const SettingsStore& store_;
+    const CurrentFix& fix_;
+    AlertMute mute_;
+    LitBands lit_{};
+    bool inAlert_ = false;
+    bool available_ = true;
+};
+
+}  // namespace veltra::lockouts

@@ -1,0 +1,70 @@
+#pragma once
+// Lockouts as the main window offers them: "Lockouts..." in the Options
+// menus, the file they are kept in, and the LockoutLive the receive path
+// asks at an alert's start.
+//
+// The file is opened when lockouts are first needed: when a fix source is
+// attached (lockouts can act only with positions) or when the dialog is
+// opened. A file that cannot be used is told once, with the offer of a new
+// one beside it ("LockoutFile" then names it); declined, the program goes
+// on without lockouts and every alert sounds.
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "lockouts/lockout_db.h"
+#include "lockouts/lockout_live.h"
+#include "platform/prompt.h"
+#include "platform/settings_store.h"
+
+class QMenu;
+class QWidget;
+
+namespace veltra::lockouts {
+
+class LockoutFeature : public QObject {
+    Q_OBJECT
+public:
+    // Adds "Lockouts..." after the existing items of `optionsMenu` and
+    // `popupOptionsMenu`, and "Lock Out Current Alert" at the end of
+    // `popupMenu` (the tray's menu), shown only during an alert with a fix.
+    LockoutFeature(QWidget& window, SettingsStore& store, Prompt& prompt, QMenu* optionsMenu,
+                   QMenu* popupOptionsMenu, QMenu* popupMenu = nullptr);
+    ~LockoutFeature() override;
+
+    // Where positions come from; nothing detaches it. Opens the file.
+    void setFixSource(const CurrentFix* fix);
+    // Opens the file if that has not been tried yet; true when lockouts work.
+    bool ensureOpen();
+    void showDialog();
+    // "Lock Out Current Alert": the user's own lockout for every lit band
+    // (laser aside) where the car is now.
+    void lockOutCurrentAlert();
+
+    LockoutLive& live() { return *live_; }
+    LockoutEngine& engine() { return *engine_; }
+    QString path() const { return path_; }
+
+private:
+    class ForwardFix : public CurrentFix {
+    public:
+        std::optional<Observation> Now() const override {
+            return source ? source->Now() : std::nullopt;
+        }
+        const CurrentFix* source = nullptr;
+    };
+    void tell(const QString& text);
+
+    QWidget& window_;
+    SettingsStore& store_;
+    Prompt& prompt_;
+    ForwardFix fix_;
+    std::unique_ptr<LockoutDb> db_;
+    std::unique_ptr<LockoutEngine> engine_;
+    std::unique_ptr<LockoutLive> live_;
+    QString path_;
+    bool tried_ = false;
+};
+
+}  // namespace veltra::lockouts

@@ -1,0 +1,169 @@
+#include "lockouts/qt/lockouts_dialog.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "lockouts/lockout_files.h"
+
+namespace veltra::lockouts {
+
+namespace {
+
+QString Seen(double utc) {
+    if (utc <= 0) {
+        return {};
+    }
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(utc * 1000), Qt::UTC)
+        .toLocalTime()
+        .toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+}
+
+QPushButton* Button(QHBoxLayout* row, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption);
+    b->setObjectName(QString::fromLatin1(name));
+    row->addWidget(b);
+    return b;
+}
+
+// No file we read is bigger: a million lockouts of a long CSV line each.
+constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
+
+}  // namespace
+
+LockoutsDialog::LockoutsDialog(LockoutEngine& engine, Ask ask, QWidget* parent)
+    : QDialog(parent), engine_(engine), ask_(std::move(ask)) {
+    setObjectName(QStringLiteral("lockoutsDialog"));
+    setWindowTitle(QStringLiteral("Lockouts"));
+    table_ = new QTableWidget(this);
+    table_->setObjectName(QStringLiteral("lockoutsTable"));
+    table_->setColumnCount(7);
+    table_->setHorizontalHeaderLabels({QStringLiteral("Band"), QStringLiteral("Place"),
+                                       QStringLiteral("Heading"), QStringLiteral("Passes"),
+                                       QStringLiteral("Kind"), QStringLiteral("First seen"),
+                                       QStringLiteral("Last seen")});
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->verticalHeader()->hide();
+    auto* buttons = new QHBoxLayout;
+    deleteButton_ = Button(buttons, "deleteLockoutButton", QStringLiteral("&Delete"));
+    QPushButton* all = Button(buttons, "deleteAllLockoutsButton", QStringLiteral("Delete &All"));
+    QPushButton* import = Button(buttons, "importLockoutsButton", QStringLiteral("&Import..."));
+    QPushButton* exp = Button(buttons, "exportLockoutsButton", QStringLiteral("&Export..."));
+    buttons->addStretch();
+    QPushButton* close = Button(buttons, "closeLockoutsButton", QStringLiteral("Close"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(table_);
+    layout->addLayout(buttons);
+    connect(deleteButton_, &QPushButton::clicked, this, &LockoutsDialog::deleteSelected);
+    connect(all, &QPushButton::clicked, this, &LockoutsDialog::deleteAll);
+    connect(import, &QPushButton::clicked, this, [this] {
+        if (const QString path = ask_.chooseFile(false); !path.isEmpty()) {
+            importFrom(path);
+        }
+    });
+    connect(exp, &QPushButton::clicked, this, [this] {
+        if (const QString path = ask_.chooseFile(true); !path.isEmpty()) {
+            exportTo(path);
+        }
+    });
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(table_, &QTableWidget::itemSelectionChanged, this,
+            [this] { deleteButton_->setEnabled(!table_->selectedItems().isEmpty()); });
+    resize(760, 400);
+    refresh();
+}
+
+void LockoutsDialog::refresh() {
+    const auto all = engine_.All();
+    table_->setRowCount(static_cast<int>(all.size()));
+    for (int r = 0; r < static_cast<int>(all.size()); ++r) {
+        const Lockout& l = all[static_cast<std::size_t>(r)];
+        const QStringList cells{
+            QString::fromLatin1(BandName(l.band).data(),
+                                static_cast<qsizetype>(BandName(l.band).size())),
+            QStringLiteral("%1, %2")
+                .arg(l.place.latitude, 0, 'f', 6)
+                .arg(l.place.longitude, 0, 'f', 6),
+            l.heading ? QStringLiteral("%1°").arg(*l.heading, 0, 'f', 0) : QString(),
+            QString::number(l.passes),
+            l.origin == Origin::User
+                ? QStringLiteral("set by the user")
+                : (l.locked ? QStringLiteral("learned") : QStringLiteral("learning")),
+            Seen(l.firstSeen),
+            Seen(l.lastSeen)};
+        for (int c = 0; c < cells.size(); ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            item->setData(Qt::UserRole, QVariant::fromValue<qint64>(l.id));
+            table_->setItem(r, c, item);
+        }
+    }
+    table_->resizeColumnsToContents();
+    deleteButton_->setEnabled(!table_->selectedItems().isEmpty());
+}
+
+void LockoutsDialog::deleteSelected() {
+    QList<qint64> ids;
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows()) {
+        ids.append(table_->item(index.row(), 0)->data(Qt::UserRole).toLongLong());
+    }
+    for (qint64 id : ids) {
+        engine_.Remove(id);
+    }
+    refresh();
+}
+
+void LockoutsDialog::deleteAll() {
+    if (engine_.size() == 0 ||
+        !ask_.confirm(QStringLiteral("Delete all %1 lockouts?").arg(engine_.size()))) {
+        return;
+    }
+    engine_.RemoveAll();
+    refresh();
+}
+
+bool LockoutsDialog::importFrom(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) {
+        ask_.tell(QStringLiteral("Cannot read %1: %2")
+                      .arg(path, file.size() > kMaxFileBytes ? QStringLiteral("the file is too big")
+                                                             : file.errorString()));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    const Imported in = ImportAny(std::string_view(bytes.constData(), bytes.size()));
+    if (!in.error.empty()) {
+        ask_.tell(
+            QStringLiteral("Cannot import %1: %2").arg(path, QString::fromStdString(in.error)));
+        return false;
+    }
+    const std::size_t taken = engine_.AddAll(in.lockouts);
+    refresh();
+    QString text = QStringLiteral("Imported %1 lockouts.").arg(taken);
+    if (in.skipped > 0) {
+        text += QStringLiteral(" %1 entries could not be read and were left out.").arg(in.skipped);
+    }
+    ask_.tell(text);
+    return true;
+}
+
+bool LockoutsDialog::exportTo(const QString& path) {
+    const bool gpx = path.endsWith(QStringLiteral(".gpx"), Qt::CaseInsensitive);
+    const std::string text = gpx ? ExportGpx(engine_.All()) : ExportCsv(engine_.All());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
+        !file.commit()) {
+        ask_.tell(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace veltra::lockouts

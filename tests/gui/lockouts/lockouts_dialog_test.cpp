@@ -1,0 +1,205 @@
+// "Lockouts..." offscreen: the list, deleting, import and export, the menu
+// items, and a lockouts file that cannot be used.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+
+#include "lockouts/qt/lockout_feature.h"
+#include "lockouts/qt/lockouts_dialog.h"
+#include "support/fakes.h"
+
+namespace veltra::lockouts {
+namespace {
+
+Lockout Made(Band band, double lat, Origin origin) {
+    Lockout l;
+    l.band = band;
+    l.place = {lat, 8.5};
+    l.heading = 90;
+    l.origin = origin;
+    l.passes = 3;
+    l.locked = true;
+    l.firstSeen = 1800000000;
+    l.lastSeen = 1800003600;
+    return l;
+}
+
+struct Asked {
+    QString file;
+    bool yes = true;
+    QStringList told;
+    QStringList questions;
+    LockoutsDialog::Ask ask() {
+        return {[this](bool) { return file; },
+                [this](const QString& q) {
+                    questions << q;
+                    return yes;
+                },
+                [this](const QString& t) { told << t; }};
+    }
+};
+
+QString Cell(QTableWidget* t, int row, int col) {
+    return t->item(row, col)->text();
+}
+
+TEST(LockoutsDialogTest, ListsEveryLockoutAndDeletesOneOrAll) {
+    LockoutEngine engine;
+    engine.Add(Made(kK, 50.1, Origin::Learned));
+    engine.Add(Made(kX, 50.2, Origin::User));
+    Lockout candidate = Made(kK, 50.3, Origin::Learned);
+    candidate.locked = false;
+    candidate.passes = 1;
+    engine.Add(candidate);
+    Asked asked;
+    LockoutsDialog dialog(engine, asked.ask());
+    auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("lockoutsTable"));
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(Cell(table, 0, 0), "K");
+    EXPECT_EQ(Cell(table, 0, 1), "50.100000, 8.500000");
+    EXPECT_EQ(Cell(table, 0, 2), QStringLiteral("90°"));
+    EXPECT_EQ(Cell(table, 0, 3), "3");
+    EXPECT_EQ(Cell(table, 0, 4), "learned");
+    EXPECT_EQ(Cell(table, 1, 4), "set by the user");
+    EXPECT_EQ(Cell(table, 2, 4), "learning");
+    EXPECT_FALSE(Cell(table, 0, 5).isEmpty());
+
+    auto* del = dialog.findChild<QPushButton*>(QStringLiteral("deleteLockoutButton"));
+    EXPECT_FALSE(del->isEnabled());
+    table->selectRow(1);
+    EXPECT_TRUE(del->isEnabled());
+    del->click();
+    ASSERT_EQ(engine.size(), 2u);
+    EXPECT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(Cell(table, 1, 1), "50.300000, 8.500000");
+
+    asked.yes = false;
+    dialog.findChild<QPushButton*>(QStringLiteral("deleteAllLockoutsButton"))->click();
+    EXPECT_EQ(engine.size(), 2u) << "not confirmed";
+    asked.yes = true;
+    dialog.findChild<QPushButton*>(QStringLiteral("deleteAllLockoutsButton"))->click();
+    EXPECT_EQ(engine.size(), 0u);
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(asked.questions.size(), 2);
+}
+
+TEST(LockoutsDialogTest, ExportedLockoutsImportIntoAnotherList) {
+    QTemporaryDir dir;
+    for (const char* name : {"out.csv", "out.GPX"}) {
+        SCOPED_TRACE(name);
+        LockoutEngine from;
+        from.Add(Made(kK, 50.1, Origin::Learned));
+        from.Add(Made(kKa, 50.2, Origin::User));
+        Asked asked;
+        asked.file = dir.filePath(QString::fromLatin1(name));
+        LockoutsDialog out(from, asked.ask());
+        out.findChild<QPushButton*>(QStringLiteral("exportLockoutsButton"))->click();
+        ASSERT_TRUE(QFile::exists(asked.file));
+
+        LockoutEngine to;
+        LockoutsDialog in(to, asked.ask());
+        in.findChild<QPushButton*>(QStringLiteral("importLockoutsButton"))->click();
+        auto expected = from.All();
+        EXPECT_EQ(to.All(), expected);
+        EXPECT_EQ(in.findChild<QTableWidget*>(QStringLiteral("lockoutsTable"))->rowCount(), 2);
+        ASSERT_FALSE(asked.told.isEmpty());
+        EXPECT_EQ(asked.told.back(), "Imported 2 lockouts.");
+    }
+}
+
+TEST(LockoutsDialogTest, AFileThatCannotBeReadOrWrittenIsTold) {
+    QTemporaryDir dir;
+    LockoutEngine engine;
+    Asked asked;
+    LockoutsDialog dialog(engine, asked.ask());
+    EXPECT_FALSE(dialog.importFrom(dir.filePath(QStringLiteral("absent.csv"))));
+    QFile notes(dir.filePath(QStringLiteral("notes.csv")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("shopping\nmilk\n");
+    notes.close();
+    EXPECT_FALSE(dialog.importFrom(notes.fileName()));
+    EXPECT_FALSE(dialog.exportTo(dir.filePath(QStringLiteral("no/such/folder/x.csv"))));
+    EXPECT_EQ(asked.told.size(), 3);
+    EXPECT_EQ(engine.size(), 0u);
+}
+
+class LockoutFeatureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", dir_.path().toLocal8Bit());
+        path_ = dir_.filePath(QStringLiteral("Veltrascope/lockouts.sqlite")).toStdString();
+        optionsMenu_ = window_.menuBar()->addMenu(QStringLiteral("&Options"));
+        optionsMenu_->addAction(QStringLiteral("&Port..."));
+        optionsMenu_->addAction(QStringLiteral("&Settings..."));
+    }
+    void TearDown() override { qputenv("XDG_DATA_HOME", saved_); }
+    QTemporaryDir dir_;
+    QByteArray saved_;
+    std::string path_;
+    QMainWindow window_;
+    QMenu* optionsMenu_ = nullptr;
+    QMenu popupOptions_;
+    test::MemorySettingsStore store_;
+    test::FakePrompt prompt_;
+};
+
+TEST_F(LockoutFeatureTest, LockoutsComeLastInBothOptionsMenusAndKeepTheirFile) {
+    {
+        LockoutFeature feature(window_, store_, prompt_, optionsMenu_, &popupOptions_);
+        const auto items = optionsMenu_->actions();
+        ASSERT_EQ(items.size(), 3);
+        EXPECT_EQ(items[0]->text(), "&Port...");
+        EXPECT_EQ(items[2]->text(), "Loc&kouts...");
+        EXPECT_EQ(items[2]->objectName(), "lockoutsAction");
+        EXPECT_EQ(popupOptions_.actions().back()->objectName(), "popupLockoutsAction");
+        ASSERT_TRUE(feature.ensureOpen());
+        EXPECT_EQ(feature.path().toStdString(), path_);
+        feature.engine().Add(Made(kX, 51, Origin::User));
+    }
+    LockoutFeature again(window_, store_, prompt_, nullptr, nullptr);
+    ASSERT_TRUE(again.ensureOpen());
+    EXPECT_EQ(again.engine().size(), 1u);
+    EXPECT_TRUE(again.live().available());
+    EXPECT_TRUE(prompt_.shown.empty());
+}
+
+TEST_F(LockoutFeatureTest, AnUnusableFileIsToldOnceAndANewOneStartsBesideIt) {
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path());
+    std::ofstream(path_) << "not a database, and not ours to spoil";
+    prompt_.answer = PromptAnswer::No;
+    {
+        LockoutFeature feature(window_, store_, prompt_, nullptr, nullptr);
+        EXPECT_FALSE(feature.ensureOpen());
+        EXPECT_FALSE(feature.ensureOpen());
+        ASSERT_EQ(prompt_.shown.size(), 1u);
+        EXPECT_NE(prompt_.shown[0].text.find("is damaged"), std::string::npos);
+        EXPECT_EQ(prompt_.shown[0].buttons, PromptButtons::YesNo);
+        EXPECT_FALSE(feature.live().available());
+    }
+    prompt_.shown.clear();
+    prompt_.answer = PromptAnswer::Yes;
+    LockoutFeature feature(window_, store_, prompt_, nullptr, nullptr);
+    EXPECT_TRUE(feature.ensureOpen());
+    EXPECT_EQ(prompt_.shown.size(), 1u);
+    EXPECT_TRUE(feature.path().endsWith(QStringLiteral("lockouts-2.sqlite")));
+    EXPECT_EQ(store_.get("LockoutFile"), feature.path().toStdString());
+    EXPECT_TRUE(feature.live().available());
+    std::ifstream in(path_);
+    std::string kept((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(kept, "not a database, and not ours to spoil");
+}
+
+}  // namespace
+}  // namespace veltra::lockouts
