@@ -12,9 +12,9 @@
 namespace veltra::e2e {
 namespace {
 
-// Opens the settings dialog, flips the start with the desktop session (the
-// last control in the tab order, one Shift+Tab from OK, where focus starts)
-// and presses OK.
+// Opens the settings dialog, flips the start with the desktop session (two
+// Shift+Tabs from OK, where focus starts: reconnecting by itself lies
+// between) and presses OK.
 bool FlipAutostart(const Program& program) {
     PressKeys(program, "alt+o s");
     std::vector<std::string> dialog;
@@ -22,7 +22,7 @@ bool FlipAutostart(const Program& program) {
         return false;
     }
     Shell("xdotool windowactivate --sync " + dialog.front() +
-          " key --clearmodifiers shift+Tab space Tab space");
+          " key --clearmodifiers shift+Tab shift+Tab space Tab Tab space");
     return WaitUntil([&] { return WindowsTitled(program, "^Settings").empty(); });
 }
 
