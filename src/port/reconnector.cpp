@@ -129,11 +129,10 @@ void Reconnector::lookForDevice() {
         state_ = State::Listening;
         return;
     }
-    if (retriesLeft_ > 0) {
-        retryTimer_.start();
-    } else {
-        retryTimer_.stop();
-    }
+    // There but not opening: try again a second from now, or, once the quick
+    // retries are spent, now and then (see kSlowRetrySeconds).
+    slowTicks_ = 0;
+    retryTimer_.start();
 }
 
 void Reconnector::waitForDevice() {
@@ -153,12 +152,16 @@ void Reconnector::waitForDevice() {
 }
 
 void Reconnector::onRetryTick() {
-    if (state_ != State::Absent || retriesLeft_ <= 0) {
+    if (state_ != State::Absent) {
         retryTimer_.stop();
         return;
     }
-    --retriesLeft_;
-    lookForDevice();
+    if (retriesLeft_ > 0) {
+        --retriesLeft_;
+        lookForDevice();
+    } else if (++slowTicks_ >= kSlowRetrySeconds) {
+        lookForDevice();
+    }
 }
 
 void Reconnector::stopWaiting() {

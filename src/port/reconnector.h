@@ -47,6 +47,10 @@ public:
     // Open attempts, a second apart, after the device is seen but does not
     // open (permissions not yet set by the system, a prober holding it).
     static constexpr int kRetries = 5;
+    // After those, a device that is there but still will not open is tried
+    // every this many seconds: whoever holds it lets go without a change
+    // the device watch could see, and the wait must not hang on for ever.
+    static constexpr int kSlowRetrySeconds = 5;
 
     // `retryTimer` ticks once a second; this takes over its tick handler.
     Reconnector(Connection& link, const SettingsStore& store, DeviceWatch& watch, Timer& retryTimer,
@@ -89,6 +93,7 @@ private:
     State state_ = State::Idle;
     std::string device_;
     int retriesLeft_ = 0;
+    int slowTicks_ = 0;
     // Set from a loss until the link is whole again; a wait at start-up is
     // no reconnection.
     bool afterLoss_ = false;

@@ -222,7 +222,7 @@ TEST_F(ReconnectorTest, ManualDisconnectWhileWaitingEndsTheWaitUntilTheNextConne
     EXPECT_TRUE(prompt.shown.empty());
 }
 
-TEST_F(ReconnectorTest, ADeviceThatReturnsBusyIsTriedOnceASecondForAFewSeconds) {
+TEST_F(ReconnectorTest, ADeviceThatReturnsBusyIsTriedOnceASecondThenNowAndThenWhileItIsThere) {
     streaming();
     unplug();
     watchdogTimer.tick();
@@ -240,22 +240,45 @@ TEST_F(ReconnectorTest, ADeviceThatReturnsBusyIsTriedOnceASecondForAFewSeconds) 
     EXPECT_FALSE(retryTimer.isActive());
     EXPECT_TRUE(prompt.shown.empty());
 
-    // One that stays busy is given up after the retries, until the next
-    // change of the device.
+    // One that stays busy is tried less often after the quick retries, but
+    // never given up while it is there: whoever holds it may let go without
+    // any change the device watch sees. A change is still acted on at once.
     unplug();
     watchdogTimer.tick();
     port.failures["open"] = {9012, "busy"};
     plugBackIn();
-    for (int i = 0; i < 3 * Reconnector::kRetries; ++i) {
+    const int plugged = opens();
+    for (int i = 0; i < Reconnector::kRetries; ++i) {
         retryTimer.tick();
     }
+    EXPECT_EQ(opens(), plugged + Reconnector::kRetries);
     const int afterRetries = opens();
-    EXPECT_FALSE(retryTimer.isActive());
-    retryTimer.tick();
-    EXPECT_EQ(opens(), afterRetries);
+    for (int i = 0; i < 2 * Reconnector::kSlowRetrySeconds; ++i) {
+        EXPECT_TRUE(retryTimer.isActive());
+        retryTimer.tick();
+    }
+    EXPECT_EQ(opens(), afterRetries + 2);
     watch.fire();
-    EXPECT_EQ(opens(), afterRetries + 1);
+    EXPECT_EQ(opens(), afterRetries + 3);
     EXPECT_TRUE(prompt.shown.empty());
+
+    // The holder lets go: the next slow try opens it, and the trying ends.
+    port.failures.clear();
+    for (int i = 0; i < Reconnector::kSlowRetrySeconds && !port.isOpen(); ++i) {
+        retryTimer.tick();
+    }
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_FALSE(retryTimer.isActive());
+
+    // A device that is gone is not tried at all: the watch says when it is back.
+    unplug();
+    watchdogTimer.tick();
+    const int gone = opens();
+    for (int i = 0; i < 3 * Reconnector::kSlowRetrySeconds; ++i) {
+        retryTimer.tick();
+    }
+    EXPECT_EQ(opens(), gone);
+    EXPECT_FALSE(retryTimer.isActive());
 }
 
 TEST_F(ReconnectorTest, StartUpWaitsForAMissingDeviceOnlyWithTheOptionOn) {
