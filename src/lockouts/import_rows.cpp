@@ -1,5 +1,7 @@
 #include "lockouts/import_rows.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -40,6 +42,12 @@ void AddRow(Imported& into, std::string_view band, Lockout base) {
         base.band = b;
         into.lockouts.push_back(base);
     }
+}
+
+std::string FixedNumber(double v, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return text;
 }
 
 }  // namespace veltra::lockouts

@@ -14,12 +14,6 @@ namespace veltra::lockouts {
 
 namespace {
 
-std::string Number(double v, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, v);
-    return text;
-}
-
 // The fields of one record from `text` at `pos`, which moves past it. A
 // quoted field may hold separators and line breaks.
 std::vector<std::string> Record(std::string_view text, std::size_t& pos, char sep) {
@@ -65,9 +59,9 @@ std::string ExportCsv(const std::vector<Lockout>& lockouts) {
     std::string out = "band,latitude,longitude,heading,origin,passes,first_seen,last_seen\n";
     for (const Lockout& l : lockouts) {
         out.append(BandName(l.band)).append(",");
-        out.append(Number(l.place.latitude, 6)).append(",");
-        out.append(Number(l.place.longitude, 6)).append(",");
-        out.append(l.heading ? Number(*l.heading, 0) : "").append(",");
+        out.append(FixedNumber(l.place.latitude, 6)).append(",");
+        out.append(FixedNumber(l.place.longitude, 6)).append(",");
+        out.append(l.heading ? FixedNumber(*l.heading, 0) : "").append(",");
         out.append(l.origin == Origin::User ? "user" : "learned").append(",");
         out.append(std::to_string(l.passes)).append(",");
         out.append(IsoTime(l.firstSeen)).append(",");

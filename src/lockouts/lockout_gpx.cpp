@@ -14,12 +14,6 @@ namespace veltra::lockouts {
 
 namespace {
 
-std::string Number(double v, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, v);
-    return text;
-}
-
 std::string Unescape(std::string_view s) {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -110,15 +104,15 @@ std::string ExportGpx(const std::vector<Lockout>& lockouts) {
         "xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
     for (const Lockout& l : lockouts) {
         const std::string band(BandName(l.band));
-        out.append("  <wpt lat=\"").append(Number(l.place.latitude, 6));
-        out.append("\" lon=\"").append(Number(l.place.longitude, 6)).append("\">\n");
+        out.append("  <wpt lat=\"").append(FixedNumber(l.place.latitude, 6));
+        out.append("\" lon=\"").append(FixedNumber(l.place.longitude, 6)).append("\">\n");
         if (const std::string t = IsoTime(l.firstSeen); !t.empty()) {
             out.append("    <time>").append(t).append("</time>\n");
         }
         out.append("    <name>").append(band).append(" lockout</name>\n");
         out.append("    <desc>");
         if (l.heading) {
-            out.append("heading ").append(Number(*l.heading, 0)).append(", ");
+            out.append("heading ").append(FixedNumber(*l.heading, 0)).append(", ");
         }
         out.append("passes ").append(std::to_string(l.passes)).append(", ");
         out.append(l.origin == Origin::User ? "user" : "learned");
