@@ -1,11 +1,15 @@
 #include "app/qt/drive_feature.h"
 
 #include <QFileDialog>
+#include <QLocale>
 #include <QMenu>
 #include <variant>
 
 #include "app/qt/main_window.h"
 #include "app/qt/replay_strip_scaler.h"
+#include "face/qt/face_widget.h"
+#include "gps/gps_status.h"
+#include "gps/qt/gpsd_client.h"
 #include "port/baud_rate.h"
 #include "port/qt/qt_serial_port.h"
 #include "recorder/drive_file.h"
@@ -15,12 +19,12 @@
 #include "recorder/qt/replay_session.h"
 #include "recorder/qt/replay_strip.h"
 #include "window/modal_guard.h"
-#include "face/qt/face_widget.h"
 
 namespace veltra {
 
 DriveFeature::DriveFeature(MainWindow& form, SettingsStore& store, SerialPort& port, Prompt& prompt)
     : QObject(&form), form_(form), store_(store), port_(port), prompt_(prompt) {
+    gpsd_ = new gps::GpsdClient(gps::GpsdAddress(store_), this);
     recorder_ = new recorder::DriveRecorder(store_, port_, prompt_, recorder::DrivesFolder(), this);
     strip_ = new recorder::ReplayStrip(&form_);
     form_.addToolBar(Qt::BottomToolBarArea, strip_);
@@ -147,6 +151,12 @@ void DriveFeature::showAlerts() {
     ModalGuard(form_.topMost(), store_, [&] { return dialog.exec(); });
 }
 
+QString DriveFeature::gpsStatus() const {
+    const bool imperial = QLocale().measurementSystem() != QLocale::MetricSystem;
+    return QString::fromStdString(gps::GpsStatusText(
+        gpsd_->state(), gpsd_->address(), gpsd_->freshest(), gps::ReadSpeedUnit(store_, imperial)));
+}
+
 void DriveFeature::showLinkStatus() {
     if (linkStatus_) {
         linkStatus_->raise();
@@ -165,6 +175,7 @@ void DriveFeature::showLinkStatus() {
             }
             f.drive = recorder_->currentDrive();
             f.driveBytes = recorder_->currentBytes();
+            f.gps = gpsStatus();
             return f;
         },
         &form_);

@@ -30,6 +30,10 @@ class ReplayStrip;
 
 class ReplayStripScaler;
 
+namespace gps {
+class GpsdClient;
+}
+
 class DriveFeature : public QObject {
     Q_OBJECT
 public:
@@ -54,6 +58,9 @@ public:
     recorder::ReplaySession* session() { return session_.get(); }
     recorder::ReplayStrip& strip() { return *strip_; }
     ReplayStripScaler& stripScaler() { return *stripScaler_; }
+    gps::GpsdClient& gpsd() { return *gpsd_; }
+    // What Link Status says of the GPS side.
+    QString gpsStatus() const;
 
     void chooseAndReplay();
     void showAlerts();
@@ -73,6 +80,7 @@ private:
     ReplayStripScaler* stripScaler_ = nullptr;
     std::unique_ptr<recorder::ReplaySession> session_;
     QPointer<recorder::LinkStatusWindow> linkStatus_;
+    gps::GpsdClient* gpsd_ = nullptr;
 };
 
 }  // namespace veltra

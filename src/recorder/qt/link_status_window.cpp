@@ -48,18 +48,23 @@ void LinkStatusWindow::refresh() {
     const QString drive = f.drive.isEmpty()
                               ? QStringLiteral("none")
                               : QStringLiteral("%1 (%2 KB)").arg(f.drive).arg(f.driveBytes / 1024);
-    text_->setText(QStringLiteral("Device: %1\n"
-                                  "Line speed: %2\n"
-                                  "Bytes/s: %3\n"
-                                  "Frames/s accepted: %4\n"
-                                  "Pieces rejected (bad length): %5\n"
-                                  "Since the last good frame: %6\n"
-                                  "Recording: %7")
+    QString text = QStringLiteral(
+                       "Device: %1\n"
+                       "Line speed: %2\n"
+                       "Bytes/s: %3\n"
+                       "Frames/s accepted: %4\n"
+                       "Pieces rejected (bad length): %5\n"
+                       "Since the last good frame: %6\n"
+                       "Recording: %7")
                        .arg(f.device.isEmpty() ? QStringLiteral("closed") : f.device, speed)
                        .arg(bytesPerSecond, 0, 'f', 0)
                        .arg(framesPerSecond, 0, 'f', 1)
                        .arg(counter_.rejected())
-                       .arg(lastFrame, drive));
+                       .arg(lastFrame, drive);
+    if (!f.gps.isEmpty()) {
+        text += QStringLiteral("\nGPS: ") + f.gps;
+    }
+    text_->setText(text);
 }
 
 }  // namespace veltra::recorder
