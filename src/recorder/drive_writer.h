@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "gps/fix.h"
+#include "gps/track_file.h"
 #include "recorder/drive_name.h"
 
 namespace veltra::recorder {
@@ -35,6 +37,9 @@ public:
     // folder within `limitBytes` from then on.
     void Begin(const DriveStart& start, std::uint64_t limitBytes);
     void Append(std::span<const std::uint8_t> bytes);
+    // A fix that arrives now, for the drive's track: kept with the drive
+    // bytes handed over so far, at most about one a second.
+    void AppendFix(const gps::Fix& fix);
     // Ends the drive; its pending bytes are still written.
     void End();
     // Writes the bytes handed over so far, soon and without waiting for it.
@@ -68,6 +73,7 @@ private:
     void Fail(const std::string& message);
     void WriteBatch(const std::vector<std::uint8_t>& batch);
     void OpenDrive(const DriveStart& start);
+    void WriteTrackPoint(const gps::TrackPoint& point);
 
     const std::filesystem::path dir_;
     FailureHandler onFailure_;
@@ -86,11 +92,13 @@ private:
     bool flushWanted_ = false;
     bool writeWanted_ = false;
     std::filesystem::path current_;
+    std::optional<std::uint64_t> lastTrackAt_;
 
     // Writer thread only:
     std::string fileName_;
     std::uint64_t limit_ = 0;
     std::uint64_t sinceRotation_ = 0;
+    std::optional<double> trackBase_;  // the header's time, once written
     bool told_ = false;
 
     std::thread thread_;

@@ -26,6 +26,7 @@ DriveFeature::DriveFeature(MainWindow& form, SettingsStore& store, SerialPort& p
     : QObject(&form), form_(form), store_(store), port_(port), prompt_(prompt) {
     gpsd_ = new gps::GpsdClient(gps::GpsdAddress(store_), this);
     recorder_ = new recorder::DriveRecorder(store_, port_, prompt_, recorder::DrivesFolder(), this);
+    connect(gpsd_, &gps::GpsdClient::fixReceived, recorder_, &recorder::DriveRecorder::onFix);
     strip_ = new recorder::ReplayStrip(&form_);
     form_.addToolBar(Qt::BottomToolBarArea, strip_);
     strip_->hide();
