@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "gps/track_file.h"
 #include "recorder/drive_alerts.h"
 #include "recorder/drive_file.h"
 
@@ -21,7 +22,9 @@ int PrintAlerts(const std::string& file, bool csv, std::ostream& out, std::ostre
         errors << "veltrascope-decode: \"" << file << "\" holds no display frames (" << index.size()
                << " bytes)\n";
     }
-    const auto rows = recorder::DescribeAlerts(recorder::FindAlerts(index), start);
+    auto alerts = recorder::FindAlerts(index);
+    recorder::PlaceAlerts(alerts, gps::ReadTrackFile(gps::TrackPathFor(file)));
+    const auto rows = recorder::DescribeAlerts(alerts, start);
     out << (csv ? recorder::AlertCsv(rows) : recorder::AlertTable(rows));
     if (!out.flush()) {
         errors << "veltrascope-decode: cannot write the output\n";

@@ -10,6 +10,7 @@
 #include "face/qt/face_widget.h"
 #include "gps/gps_status.h"
 #include "gps/qt/gpsd_client.h"
+#include "gps/track_file.h"
 #include "port/baud_rate.h"
 #include "port/qt/qt_serial_port.h"
 #include "recorder/drive_file.h"
@@ -102,7 +103,9 @@ bool DriveFeature::startReplay(const QString& path, int speed) {
     strip_->attach(nullptr);
     session_ =
         std::make_unique<recorder::ReplaySession>(std::move(index), drive.start, form_.face());
+    session_->setTrack(gps::ReadTrackFile(gps::TrackPathFor(path.toStdString())));
     strip_->setSpeed(speed);
+    strip_->setSpeedUnit(speedUnit());
     strip_->attach(session_.get());
     strip_->show();
     form_.onWindowResized();
@@ -148,14 +151,18 @@ void DriveFeature::showAlerts() {
             return QFileDialog::getSaveFileName(&form_, QStringLiteral("Export"), QString(),
                                                 QStringLiteral("CSV Files (*.csv)"));
         },
-        [this](const QString& text) { tell(text); }, &form_);
+        [this](const QString& text) { tell(text); }, &form_, speedUnit());
     ModalGuard(form_.topMost(), store_, [&] { return dialog.exec(); });
 }
 
-QString DriveFeature::gpsStatus() const {
+gps::SpeedUnit DriveFeature::speedUnit() const {
     const bool imperial = QLocale().measurementSystem() != QLocale::MetricSystem;
-    return QString::fromStdString(gps::GpsStatusText(
-        gpsd_->state(), gpsd_->address(), gpsd_->freshest(), gps::ReadSpeedUnit(store_, imperial)));
+    return gps::ReadSpeedUnit(store_, imperial);
+}
+
+QString DriveFeature::gpsStatus() const {
+    return QString::fromStdString(
+        gps::GpsStatusText(gpsd_->state(), gpsd_->address(), gpsd_->freshest(), speedUnit()));
 }
 
 void DriveFeature::showLinkStatus() {

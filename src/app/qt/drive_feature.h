@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 
+#include "gps/gps_status.h"
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
 #include "port/serial_port.h"
@@ -61,6 +62,8 @@ public:
     gps::GpsdClient& gpsd() { return *gpsd_; }
     // What Link Status says of the GPS side.
     QString gpsStatus() const;
+    // "SpeedUnit", or what the locale measures in.
+    gps::SpeedUnit speedUnit() const;
 
     void chooseAndReplay();
     void showAlerts();

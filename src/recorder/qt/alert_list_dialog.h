@@ -19,7 +19,8 @@ public:
     // cancelled); `tell` shows a message.
     AlertListDialog(const std::vector<DriveAlert>& alerts, const std::optional<DriveStart>& start,
                     std::function<void(std::uint64_t)> seek, std::function<QString()> chooseFile,
-                    std::function<void(const QString&)> tell, QWidget* parent = nullptr);
+                    std::function<void(const QString&)> tell, QWidget* parent = nullptr,
+                    gps::SpeedUnit unit = gps::SpeedUnit::Kmh);
 
     // Writes the CSV to `path`; false (and told) when it cannot.
     bool exportTo(const QString& path);
@@ -27,6 +28,7 @@ public:
 private:
     std::vector<DriveAlert> alerts_;
     std::vector<AlertRow> rows_;
+    gps::SpeedUnit unit_;
     std::function<void(std::uint64_t)> seek_;
     std::function<QString()> chooseFile_;
     std::function<void(const QString&)> tell_;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "gps/track_file.h"
 #include "support/frames.h"
 
 namespace {
@@ -123,6 +124,51 @@ TEST_F(CommandLine, AlertsListsEachAlertOfARecordingAsTableOrCsv) {
     const fs::path renamed = Write("mine.bin", drive);
     ASSERT_EQ(Run("--alerts " + renamed.string()), 0) << err;
     EXPECT_NE(out.find("\n+0:00:25 "), std::string::npos) << out;
+}
+
+// A drive with a track beside it: each alert gets the place of its start,
+// from a fix at most two seconds older; an alert without one gets none.
+TEST_F(CommandLine, AlertsOfADriveWithATrackCarryTheirPlaces) {
+    veltra::DisplayState idle, x, laser;
+    x.Band[veltra::kX] = true;
+    x.Signal[0] = true;
+    laser.Band[veltra::kLaser] = true;
+    laser.Signal.fill(true);
+    Bytes drive = Held(idle, 720);              // 25 s
+    veltra::test::Append(drive, Held(x, 144));  // 5 s
+    veltra::test::Append(drive, Held(idle, 144));
+    veltra::test::Append(drive, Held(laser, 29));
+    veltra::test::Append(drive, Held(idle, 3));
+    const fs::path file = Write("2024-05-01_14-00-00.vsdrive", drive);
+    auto point = [](std::uint64_t at, double lat) {
+        veltra::gps::TrackPoint p;
+        p.at = at;
+        p.fix.mode = veltra::gps::FixMode::ThreeD;
+        p.fix.time = 1714572000 + at / 720.0;
+        p.fix.latitude = lat;
+        p.fix.longitude = 6.5;
+        p.fix.speed = 10;
+        p.fix.track = 89.6;
+        return p;
+    };
+    // The X alert begins at 18000 bytes; the fix is lost after 18500, long
+    // before the laser alert at 25 + 5 + 5 s.
+    std::ofstream track(dir / "2024-05-01_14-00-00.vstrack", std::ios::binary);
+    const auto header = veltra::gps::EncodeTrackHeader(1714572000);
+    track.write(reinterpret_cast<const char*>(header.data()), header.size());
+    for (const auto& p : {point(16000, 52.1), point(17300, 52.2), point(18500, 52.3)}) {
+        const auto r = veltra::gps::EncodeTrackPoint(p, 1714572000);
+        track.write(reinterpret_cast<const char*>(r.data()), r.size());
+    }
+    track.close();
+    ASSERT_EQ(Run("--alerts --csv " + file.string()), 0) << err;
+    EXPECT_EQ(out,
+              "Start,Duration (s),Bands,Peak dots,Arrows,Latitude,Longitude,Speed (km/h),"
+              "Heading (degrees)\r\n"
+              "14:00:25,5.0,X,1,,52.200000,6.500000,36,90\r\n"
+              "14:00:35,1.0,Laser,8,,,,,\r\n");
+    ASSERT_EQ(Run("--alerts " + file.string()), 0) << err;
+    EXPECT_NE(out.find("52.200000    6.500000         36  90\n"), std::string::npos) << out;
 }
 
 TEST_F(CommandLine, AlertsOfBadRecordingsAreAnEmptyListOrAClearMessage) {
