@@ -19,7 +19,7 @@ struct LinkFacts {
     int lineSpeed = 0;  // as read back from the device; 0 when unknown
     QString drive;      // the recording in progress; empty for none
     std::uint64_t driveBytes = 0;
-    QString gps;  // the GPS state as GpsStatusText tells it; empty: no line
+    QString gps = {};  // the GPS state as GpsStatusText tells it; empty: no line
 };
 
 class LinkStatusWindow : public QDialog {
