@@ -1,8 +1,10 @@
 #include "app/qt/drive_feature.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
+#include <QSaveFile>
 #include <variant>
 
 #include "app/qt/main_window.h"
@@ -14,6 +16,7 @@
 #include "port/baud_rate.h"
 #include "port/qt/qt_serial_port.h"
 #include "recorder/drive_file.h"
+#include "recorder/drive_map.h"
 #include "recorder/qt/alert_list_dialog.h"
 #include "recorder/qt/drive_recorder.h"
 #include "recorder/qt/link_status_window.h"
@@ -46,6 +49,9 @@ void DriveFeature::addMenuItems() {
     QAction* replay = m.fileMenu->addAction(QStringLiteral("Replay Drive..."));
     replay->setObjectName(QStringLiteral("replayDriveAction"));
     connect(replay, &QAction::triggered, this, &DriveFeature::chooseAndReplay);
+    QAction* exportDrive = m.fileMenu->addAction(QStringLiteral("Export Drive..."));
+    exportDrive->setObjectName(QStringLiteral("exportDriveAction"));
+    connect(exportDrive, &QAction::triggered, this, &DriveFeature::chooseAndExport);
     QAction* status = m.helpMenu->addAction(QStringLiteral("Link Status..."));
     status->setObjectName(QStringLiteral("linkStatusAction"));
     connect(status, &QAction::triggered, this, &DriveFeature::showLinkStatus);
@@ -77,6 +83,45 @@ void DriveFeature::chooseAndReplay() {
     if (!path.isEmpty()) {
         startReplay(path);
     }
+}
+
+void DriveFeature::chooseAndExport() {
+    const QString drive = ModalGuard(form_.topMost(), store_, [this] {
+        return QFileDialog::getOpenFileName(&form_, QStringLiteral("Export Drive"),
+                                            recorder::DrivesFolder(),
+                                            QStringLiteral("Drives (*.vsdrive);;All Files (*)"));
+    });
+    if (drive.isEmpty()) {
+        return;
+    }
+    const QString suggested = QFileInfo(drive).completeBaseName() + QStringLiteral(".gpx");
+    const QString map = ModalGuard(form_.topMost(), store_, [&] {
+        return QFileDialog::getSaveFileName(&form_, QStringLiteral("Export Drive"), suggested,
+                                            QStringLiteral("GPX 1.1 (*.gpx);;KML (*.kml)"));
+    });
+    if (!map.isEmpty()) {
+        exportDrive(drive, map);
+    }
+}
+
+bool DriveFeature::exportDrive(const QString& drivePath, const QString& mapPath) {
+    std::string problem;
+    const auto map = recorder::LoadDriveMap(drivePath.toStdString(), problem);
+    if (!map) {
+        tell(QStringLiteral("Cannot export the drive: %1").arg(QString::fromStdString(problem)));
+        return false;
+    }
+    const bool kml = mapPath.endsWith(QStringLiteral(".kml"), Qt::CaseInsensitive);
+    const QByteArray text =
+        QByteArray::fromStdString(kml ? recorder::DriveKml(*map) : recorder::DriveGpx(*map));
+    // A save file: a failed export leaves whatever was there untouched.
+    QSaveFile file(mapPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        tell(QStringLiteral("The map cannot be saved as \"%1\": %2")
+                 .arg(mapPath, file.errorString()));
+        return false;
+    }
+    return true;
 }
 
 bool DriveFeature::startReplay(const QString& path, int speed) {

@@ -66,6 +66,11 @@ public:
     gps::SpeedUnit speedUnit() const;
 
     void chooseAndReplay();
+    // File > "Export Drive...": asks for a drive and where to write its map.
+    void chooseAndExport();
+    // Writes the map of the drive at `drivePath` to `mapPath`: KML for a
+    // ".kml" name, GPX 1.1 otherwise. False (and told) when it cannot.
+    bool exportDrive(const QString& drivePath, const QString& mapPath);
     void showAlerts();
     void showLinkStatus();
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 #include <fstream>
@@ -125,6 +126,26 @@ TEST_F(DrivePositionsTest, AReplayShowsWhereEachMomentWasAndPlacesItsAlerts) {
     ASSERT_TRUE(session->alerts()[0].startFix);
     EXPECT_NEAR(session->alerts()[0].startFix->longitude, 8.001, 1e-9);
     EXPECT_FALSE(session->alerts()[0].endFix) << "ended at 15 s, 3 s after the last fix";
+
+    // File > Export Drive... writes the map the suffix asks for.
+    const QString gpx = dir.filePath(QStringLiteral("drive.gpx"));
+    const QString kml = dir.filePath(QStringLiteral("drive.KML"));
+    ASSERT_TRUE(form->drives().exportDrive(path, gpx));
+    ASSERT_TRUE(form->drives().exportDrive(path, kml));
+    auto read = [](const QString& p) {
+        QFile f(p);
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll());
+    };
+    EXPECT_EQ(read(gpx).count(QStringLiteral("<trkpt ")), 13);
+    EXPECT_TRUE(read(gpx).contains(QStringLiteral("<name>Ka 2/8</name>")));
+    EXPECT_TRUE(read(kml).contains(QStringLiteral("<LineString>")));
+    EXPECT_TRUE(prompt.shown.empty());
+    // A drive that is not there is told, and nothing is written.
+    EXPECT_FALSE(form->drives().exportDrive(dir.filePath(QStringLiteral("gone.vsdrive")),
+                                            dir.filePath(QStringLiteral("gone.gpx"))));
+    EXPECT_EQ(prompt.shown.size(), 1u);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("gone.gpx"))));
 }
 
 }  // namespace

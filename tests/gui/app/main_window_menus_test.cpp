@@ -59,6 +59,7 @@ TEST_F(MainWindowTest, MenuTreeHasEveryCaptionAndNameInOrder) {
         // The drive recorder's items follow every existing one.
         "  replaySeparator -",
         "  replayDriveAction Replay Drive...",
+        "  exportDriveAction Export Drive...",
         "optionsMenu &Options",
         "  portAction &Port...",
         "  settingsAction &Settings...",
