@@ -38,7 +38,7 @@ void DriveWriter::Begin(const DriveStart& start, std::uint64_t limitBytes) {
         ++queued_;
         recording_ = true;
         handedOver_ = 0;
-        lastTrackAt_.reset();
+        lastTrackTime_.reset();
         current_.clear();
     }
     wake_.notify_one();
@@ -76,13 +76,15 @@ void DriveWriter::Append(std::span<const std::uint8_t> bytes) {
 
 void DriveWriter::AppendFix(const gps::Fix& fix) {
     std::lock_guard lock(mutex_);
-    // Most of a second apart: a 1 Hz receiver's jitter keeps every fix, a
-    // 10 Hz one gives one in ten.
-    constexpr std::uint64_t kApart = gps::kTrackBytesPerSecond * 5 / 6;
-    if (!recording_ || (lastTrackAt_ && handedOver_ - *lastTrackAt_ < kApart)) {
+    // One fix a second of the receiver's own clock: a 1 Hz receiver keeps
+    // every fix however unevenly they arrive (thinning by arrival would drop
+    // some and leave gaps near two seconds), a 10 Hz one gives one in ten.
+    // A fix without a time, or one whose time went back, is kept.
+    if (!recording_ || (lastTrackTime_ && fix.time > 0 && fix.time >= *lastTrackTime_ &&
+                        fix.time - *lastTrackTime_ < kTrackEverySeconds)) {
         return;
     }
-    lastTrackAt_ = handedOver_;
+    lastTrackTime_ = fix.time;
     // The point is encoded on the thread, which knows the track's header.
     commands_.push_back({Command::Track, {}, 0, {}, {handedOver_, fix}});
     ++queued_;

@@ -66,6 +66,9 @@ public:
     static constexpr std::size_t kWriteAtOnce = std::size_t{64} << 10;
     // Rotation runs at each drive's start and after this many bytes.
     static constexpr std::uint64_t kRotateEvery = std::uint64_t{1} << 20;
+    // Fixes kept for the track at least this far apart by their own time
+    // (a little under a second, for receivers whose clocks wobble).
+    static constexpr double kTrackEverySeconds = 0.95;
 
 private:
     struct Command;
@@ -92,7 +95,7 @@ private:
     bool flushWanted_ = false;
     bool writeWanted_ = false;
     std::filesystem::path current_;
-    std::optional<std::uint64_t> lastTrackAt_;
+    std::optional<double> lastTrackTime_;  // of the last fix kept
 
     // Writer thread only:
     std::string fileName_;

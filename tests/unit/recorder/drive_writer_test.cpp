@@ -93,16 +93,10 @@ TEST(DriveWriter, KeepsTheTrackBesideTheDriveAndTheDriveUnchanged) {
     writer.Flush();
     EXPECT_EQ(ReadAll(dir / "2024-05-01_14-03-22.vsdrive"), sent);
     const auto track = gps::ReadTrackFile((dir / "2024-05-01_14-03-22.vstrack").string());
-    // Five seconds of a 10 Hz receiver: five or six points, the first fix
-    // among them, none closer than most of a second.
-    ASSERT_GE(track.size(), 5u);
-    ASSERT_LE(track.size(), 6u);
-    EXPECT_EQ(track.front().at, offered.front().at);
+    // Five seconds of a 10 Hz receiver: a point each second of its clock.
+    ASSERT_EQ(track.size(), 5u);
     for (std::size_t i = 0; i < track.size(); ++i) {
-        if (i > 0) {
-            EXPECT_GE(track[i].at - track[i - 1].at, 600u);
-            EXPECT_LE(track[i].at - track[i - 1].at, 720u);
-        }
+        EXPECT_EQ(track[i].at, offered[i * 10].at);
         const auto& o = offered[track[i].at / 72 - 1];
         EXPECT_EQ(o.at, track[i].at);
         EXPECT_NEAR(track[i].fix.latitude, o.fix.latitude, 1e-7);
