@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 namespace veltra::gps {
 
@@ -29,11 +31,15 @@ std::optional<double> Known(double value) {
 
 }  // namespace
 
+// Shared by the client and the thread that connects for it: the thread hands
+// over the connection only while the client is there.
+struct GpsdClient::Attempt {
+    std::mutex mutex;
+    GpsdClient* client = nullptr;
+};
+
 GpsdClient::GpsdClient(const std::string& address, QObject* parent)
-    : QObject(parent),
-      address_(address),
-      hostPort_(ParseGpsdAddress(address)),
-      data_(std::make_unique<gps_data_t>()) {
+    : QObject(parent), address_(address), hostPort_(ParseGpsdAddress(address)) {
     retry_ = new QTimer(this);
     retry_->setSingleShot(true);
     retry_->setInterval(kRetryMs);
@@ -42,10 +48,12 @@ GpsdClient::GpsdClient(const std::string& address, QObject* parent)
 }
 
 GpsdClient::~GpsdClient() {
-    if (open_) {
-        delete notifier_;
-        gps_close(data_.get());
+    if (attempt_) {
+        std::lock_guard lock(attempt_->mutex);
+        attempt_->client = nullptr;
     }
+    delete notifier_;
+    data_.reset();
 }
 
 std::optional<Fix> GpsdClient::freshest() const {
@@ -53,14 +61,43 @@ std::optional<Fix> GpsdClient::freshest() const {
 }
 
 void GpsdClient::tryConnect() {
-    // A malformed address stays "No gpsd at ..." and is tried again, in case
-    // the settings change under us (the user sees what it says).
-    if (!hostPort_ ||
-        gps_open(hostPort_->host.c_str(), hostPort_->port.c_str(), data_.get()) != 0) {
+    // A malformed address stays "No gpsd at ..." (the user sees what it
+    // says) and is looked at again in a while.
+    if (!hostPort_) {
         retry_->start();
         return;
     }
-    open_ = true;
+    // Looking the host up and connecting may take minutes for a host that
+    // does not answer: a thread of its own waits for it, never the event
+    // loop. One attempt at a time; the next comes kRetryMs after a failure.
+    attempt_ = std::make_shared<Attempt>();
+    attempt_->client = this;
+    std::thread([attempt = attempt_, host = hostPort_->host, port = hostPort_->port] {
+        auto data = std::make_unique<gps_data_t>();
+        Connection opened;
+        if (gps_open(host.c_str(), port.c_str(), data.get()) == 0) {
+            // Closed by whoever holds it last: the client, or the posted
+            // call when the client went before it ran.
+            opened = Connection(data.release(), [](gps_data_t* d) {
+                gps_close(d);
+                delete d;
+            });
+        }
+        std::lock_guard lock(attempt->mutex);
+        if (GpsdClient* client = attempt->client) {
+            QMetaObject::invokeMethod(
+                client, [client, opened] { client->onConnected(opened); }, Qt::QueuedConnection);
+        }
+    }).detach();
+}
+
+void GpsdClient::onConnected(Connection opened) {
+    attempt_.reset();
+    if (!opened) {
+        retry_->start();
+        return;
+    }
+    data_ = std::move(opened);
     gps_stream(data_.get(), WATCH_ENABLE | WATCH_JSON, nullptr);
     notifier_ = new QSocketNotifier(int(data_->gps_fd), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &GpsdClient::onReadable);
@@ -73,8 +110,7 @@ void GpsdClient::tryConnect() {
 void GpsdClient::drop() {
     delete notifier_;
     notifier_ = nullptr;
-    gps_close(data_.get());
-    open_ = false;
+    data_.reset();
     fixes_.Lose();
     state_ = GpsdState::Absent;
     emit stateChanged();

@@ -45,7 +45,12 @@ signals:
     void stateChanged();
 
 private:
+    using Connection = std::shared_ptr<gps_data_t>;
+    struct Attempt;
     void tryConnect();
+    // On the event loop, from the connecting thread: an open connection, or
+    // none when gpsd did not answer.
+    void onConnected(Connection opened);
     void onReadable();
     // The connection is over: back to trying every few seconds.
     void drop();
@@ -53,8 +58,8 @@ private:
 
     std::string address_;
     std::optional<HostPort> hostPort_;
-    std::unique_ptr<gps_data_t> data_;
-    bool open_ = false;
+    Connection data_;
+    std::shared_ptr<Attempt> attempt_;
     QSocketNotifier* notifier_ = nullptr;
     QTimer* retry_ = nullptr;
     GpsdState state_ = GpsdState::Absent;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+#include <chrono>
 #include <cmath>
 
 #include "support/gpsfake.h"
@@ -118,6 +120,38 @@ TEST(GpsdClient, IgnoresGarbageFromTheSocket) {
     }
     server.closePeer();
     EXPECT_TRUE(WaitUntil([&] { return client.state() == GpsdState::Absent; }));
+}
+
+// A gpsd host that never answers (its connection queue full, so the
+// connection hangs until the system gives up, minutes later) holds up
+// nothing: the event loop runs on, and the client may go meanwhile.
+TEST(GpsdClient, AHostThatNeverAnswersHoldsUpNothing) {
+    const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(server, 0), 0);
+    socklen_t len = sizeof a;
+    ::getsockname(server, reinterpret_cast<sockaddr*>(&a), &len);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        fillers.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+        ::connect(fillers.back(), reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+    const auto started = std::chrono::steady_clock::now();
+    auto client = std::make_unique<GpsdClient>("127.0.0.1:" + std::to_string(ntohs(a.sin_port)));
+    bool ticked = false;
+    QTimer::singleShot(50, [&] { ticked = true; });
+    EXPECT_TRUE(WaitUntil([&] { return ticked; }, 5000));
+    // Far below the minutes a hanging connection takes to fail.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    EXPECT_EQ(client->state(), GpsdState::Absent);
+    client.reset();  // while its connection still hangs
+    for (int fd : fillers) {
+        ::close(fd);
+    }
+    ::close(server);
 }
 
 }  // namespace
