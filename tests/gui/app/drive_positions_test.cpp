@@ -5,7 +5,7 @@
 
 #include <QFile>
 #include <QLabel>
-#include <QTest>
+#include <QTimer>
 #include <fstream>
 
 #include "app/qt/drive_feature.h"
@@ -42,6 +42,12 @@ TEST_F(DrivePositionsTest, ALiveDriveKeepsItsTrackAndLinkStatusTellsTheFix) {
     const int gpsdPort = test::FreePort();
     store.set("GpsdAddress", QStringLiteral("127.0.0.1:%1").arg(gpsdPort).toStdString());
     load();
+    // The detector sends from the start, as in a car: the link stays up.
+    const auto frame = EncodeFrame(DisplayState{});
+    QTimer detector;
+    QObject::connect(&detector, &QTimer::timeout, [&] { port.receive(frame); });
+    detector.start(35);
+    ASSERT_TRUE(WaitFor([&] { return port.isOpen(); }));
     form->drives().showLinkStatus();
     EXPECT_TRUE(WaitFor(
         [&] { return linkStatus().contains(QStringLiteral("GPS: No gpsd at 127.0.0.1:")); }));
@@ -51,16 +57,10 @@ TEST_F(DrivePositionsTest, ALiveDriveKeepsItsTrackAndLinkStatusTellsTheFix) {
     test::Gpsfake fake(gpsdPort, log, 0.05);
     ASSERT_TRUE(fake.start());
     ASSERT_TRUE(WaitFor([&] { return bool(form->drives().gpsd().freshest()); }, 20000));
-    // A few seconds of the detector with fixes coming in.
-    const auto frame = EncodeFrame(DisplayState{});
-    std::vector<std::uint8_t> second;
-    for (int i = 0; i < 29; ++i) {
-        second.insert(second.end(), frame.begin(), frame.end());
-    }
-    for (int s = 0; s < 4; ++s) {
-        port.receive(second);
-        QTest::qWait(250);  // the fixes arrive meanwhile, as in a car
-    }
+    // A few seconds of the drive with fixes coming in.
+    const std::uint64_t before = form->drives().recorder().currentBytes();
+    ASSERT_TRUE(
+        WaitFor([&] { return form->drives().recorder().currentBytes() > before + 2000; }, 10000));
     EXPECT_TRUE(WaitFor([&] { return linkStatus().contains(QStringLiteral("GPS: 3D fix")); }));
     form->drives().recorder().flush();
     const std::string drive = form->drives().recorder().currentDrive().toStdString();
@@ -69,7 +69,7 @@ TEST_F(DrivePositionsTest, ALiveDriveKeepsItsTrackAndLinkStatusTellsTheFix) {
     ASSERT_FALSE(track.empty());
     const auto expected = test::CheckedPositions(log + QStringLiteral(".chk"));
     for (const auto& p : track) {
-        EXPECT_LE(p.at, 4 * second.size());
+        EXPECT_LE(p.at, form->drives().recorder().currentBytes());
         bool known = false;
         for (const auto& [lat, lon] : expected) {
             known = known || (std::abs(lat - p.fix.latitude) < 1e-7 &&
