@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <numbers>
 
@@ -118,10 +119,13 @@ std::string RouteNmea(const Route& route, double seconds, long long startUtc) {
         std::snprintf(motion, sizeof motion, "%.2f,%.1f", p.speed * 3600 / 1852, p.heading);
         const std::string lat = Angle(p.latitude, 2, 'N', 'S');
         const std::string lon = Angle(p.longitude, 3, 'E', 'W');
-        out += Sentence("GPGGA," + std::string(clock) + "," + lat + "," + lon +
-                        ",1,08,0.9,40.0,M,47.0,M,,");
-        out += Sentence("GPRMC," + std::string(clock) + ",A," + lat + "," + lon + "," + motion +
-                        "," + date + ",,,A");
+        const std::string where =
+            std::string(clock).append(",").append(lat).append(",").append(lon);
+        out += Sentence("GPGGA," + where + ",1,08,0.9,40.0,M,47.0,M,,");
+        std::string rmc = "GPRMC," + where;
+        rmc.insert(6 + std::strlen(clock), ",A");
+        rmc.append(",").append(motion).append(",").append(date).append(",,,A");
+        out += Sentence(rmc);
     }
     return out;
 }
