@@ -28,6 +28,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # no binary links it and dpkg-shlibdeps cannot see it. Without it the window
 # and the notification area show no icon.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+# Positions come from gpsd when it is there; the program runs without it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gpsd")
 # Debian ships programs without debugging symbols.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -1,6 +1,7 @@
 #include "recorder/drive_alerts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "link/display_decoder.h"
@@ -86,7 +87,15 @@ std::vector<DriveAlert> FindAlerts(const DriveIndex& drive) {
     return c.alerts;
 }
 
-AlertRow DescribeAlert(const DriveAlert& a, const std::optional<DriveStart>& start, bool withDate) {
+void PlaceAlerts(std::vector<DriveAlert>& alerts, const std::vector<gps::TrackPoint>& track) {
+    for (DriveAlert& a : alerts) {
+        a.startFix = gps::PlaceAt(track, a.startAt);
+        a.endFix = gps::PlaceAt(track, a.endAt);
+    }
+}
+
+AlertRow DescribeAlert(const DriveAlert& a, const std::optional<DriveStart>& start, bool withDate,
+                       gps::SpeedUnit unit) {
     AlertRow row;
     if (start) {
         row.startStamp = DateTimeAtByte(a.startAt, *start, 'T');
@@ -101,17 +110,31 @@ AlertRow DescribeAlert(const DriveAlert& a, const std::optional<DriveStart>& sta
         {{a.bands[kX], "X"}, {a.bands[kK], "K"}, {a.bands[kKa], "Ka"}, {a.bands[kLaser], "Laser"}});
     row.peakDots = a.peakDots;
     row.arrows = Join({{a.front, "front"}, {a.side, "side"}, {a.rear, "rear"}});
+    if (a.startFix) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6f", a.startFix->latitude);
+        row.place.latitude = text;
+        std::snprintf(text, sizeof text, "%.6f", a.startFix->longitude);
+        row.place.longitude = text;
+        if (a.startFix->speed) {
+            std::snprintf(text, sizeof text, "%.0f", gps::SpeedIn(*a.startFix->speed, unit));
+            row.place.speed = text;
+        }
+        if (a.startFix->track) {
+            row.place.heading = std::to_string(std::lround(*a.startFix->track) % 360);
+        }
+    }
     return row;
 }
 
 std::vector<AlertRow> DescribeAlerts(const std::vector<DriveAlert>& alerts,
                                      const std::optional<DriveStart>& start,
-                                     std::uint64_t driveSize) {
+                                     std::uint64_t driveSize, gps::SpeedUnit unit) {
     const bool withDate = start && SpansDays(driveSize, *start);
     std::vector<AlertRow> rows;
     rows.reserve(alerts.size());
     for (const DriveAlert& a : alerts) {
-        rows.push_back(DescribeAlert(a, start, withDate));
+        rows.push_back(DescribeAlert(a, start, withDate, unit));
     }
     return rows;
 }
@@ -127,23 +150,57 @@ std::string AlertTable(const std::vector<AlertRow>& rows) {
     }
     std::string text;
     char line[256];
-    std::snprintf(line, sizeof line, "%-*s %9s  %-14s %4s  %s\n", width, "Start", "Duration",
-                  "Bands", "Peak", "Arrows");
+    const bool places = AnyPlace(rows);
+    std::snprintf(line, sizeof line, "%-*s %9s  %-14s %4s  %s", width, "Start", "Duration", "Bands",
+                  "Peak", places ? "Arrows          " : "Arrows");
     text += line;
+    text += places ? " Latitude     Longitude     Speed  Heading\n" : "\n";
     for (const AlertRow& r : rows) {
-        std::snprintf(line, sizeof line, "%-*s %9s  %-14s %4d  %s\n", width, r.start.c_str(),
-                      (r.duration + " s").c_str(), r.bands.empty() ? "-" : r.bands.c_str(),
-                      r.peakDots, r.arrows.empty() ? "-" : r.arrows.c_str());
+        const char* arrows = r.arrows.empty() ? "-" : r.arrows.c_str();
+        if (places) {
+            auto dash = [](const std::string& s) { return s.empty() ? "-" : s.c_str(); };
+            std::snprintf(line, sizeof line, "%-*s %9s  %-14s %4d  %-16s %-12s %-12s %6s  %s\n",
+                          width, r.start.c_str(), (r.duration + " s").c_str(),
+                          r.bands.empty() ? "-" : r.bands.c_str(), r.peakDots, arrows,
+                          dash(r.place.latitude), dash(r.place.longitude), dash(r.place.speed),
+                          dash(r.place.heading));
+        } else {
+            std::snprintf(line, sizeof line, "%-*s %9s  %-14s %4d  %s\n", width, r.start.c_str(),
+                          (r.duration + " s").c_str(), r.bands.empty() ? "-" : r.bands.c_str(),
+                          r.peakDots, arrows);
+        }
         text += line;
     }
     return text;
 }
 
-std::string AlertCsv(const std::vector<AlertRow>& rows) {
-    std::string text = "Start,Duration (s),Bands,Peak dots,Arrows\r\n";
+bool AnyPlace(const std::vector<AlertRow>& rows) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [](const AlertRow& r) { return !r.place.latitude.empty(); });
+}
+
+std::vector<std::string> PlaceHeaders(gps::SpeedUnit unit) {
+    return {"Latitude", "Longitude", "Speed (" + std::string(gps::SpeedUnitText(unit)) + ")",
+            "Heading (degrees)"};
+}
+
+std::string AlertCsv(const std::vector<AlertRow>& rows, gps::SpeedUnit unit) {
+    const bool places = AnyPlace(rows);
+    std::string text = "Start,Duration (s),Bands,Peak dots,Arrows";
+    if (places) {
+        for (const std::string& h : PlaceHeaders(unit)) {
+            text += "," + h;
+        }
+    }
+    text += "\r\n";
     for (const AlertRow& r : rows) {
         text += CsvField(r.startStamp) + "," + r.duration + "," + CsvField(r.bands) + "," +
-                std::to_string(r.peakDots) + "," + CsvField(r.arrows) + "\r\n";
+                std::to_string(r.peakDots) + "," + CsvField(r.arrows);
+        if (places) {
+            text += "," + r.place.latitude + "," + r.place.longitude + "," + r.place.speed + "," +
+                    r.place.heading;
+        }
+        text += "\r\n";
     }
     return text;
 }

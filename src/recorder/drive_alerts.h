@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "gps/gps_status.h"
+#include "gps/track_file.h"
 #include "recorder/drive_index.h"
 #include "recorder/drive_name.h"
 
@@ -21,9 +23,20 @@ struct DriveAlert {
     std::array<bool, 4> bands{};  // by Band: Laser, Ka, K, X
     int peakDots = 0;             // most signal dots lit at once
     bool front = false, side = false, rear = false;
+    // Where it began (with speed and heading) and ended, from the drive's
+    // track: nothing when no fix had arrived within two seconds before.
+    std::optional<gps::Fix> startFix, endFix;
 };
 
 std::vector<DriveAlert> FindAlerts(const DriveIndex& drive);
+// Gives each alert its places from the drive's track.
+void PlaceAlerts(std::vector<DriveAlert>& alerts, const std::vector<gps::TrackPoint>& track);
+
+// An alert's start as the list shows it: degrees with 6 decimals, the speed
+// whole in the unit asked for, the heading in whole degrees.
+struct AlertPlace {
+    std::string latitude, longitude, speed, heading;
+};
 
 // One row of the list, as both the window and the command line show it.
 struct AlertRow {
@@ -40,21 +53,30 @@ struct AlertRow {
     std::string bands;     // "X K Ka Laser" order, blank separated
     int peakDots = 0;
     std::string arrows;  // "front side rear", blank separated
+    // Where it began; empty when unknown.
+    AlertPlace place = {};
 };
 
 // `withDate`: the drive spans more than one day, so `start` carries the date.
 AlertRow DescribeAlert(const DriveAlert& alert, const std::optional<DriveStart>& start,
-                       bool withDate);
+                       bool withDate, gps::SpeedUnit unit = gps::SpeedUnit::Kmh);
 // The rows of every alert of a drive of `driveSize` bytes.
 std::vector<AlertRow> DescribeAlerts(const std::vector<DriveAlert>& alerts,
                                      const std::optional<DriveStart>& start,
-                                     std::uint64_t driveSize);
+                                     std::uint64_t driveSize,
+                                     gps::SpeedUnit unit = gps::SpeedUnit::Kmh);
+
+// Whether any row has a place: the list, the table and the CSV carry the
+// place columns (latitude, longitude, speed, heading) only for a drive with
+// a track.
+bool AnyPlace(const std::vector<AlertRow>& rows);
+std::vector<std::string> PlaceHeaders(gps::SpeedUnit unit);
 
 // A table for people, a header line first; "No alerts." when there are none.
 std::string AlertTable(const std::vector<AlertRow>& rows);
 // CSV with a header line, lines ending in CR LF as spreadsheets expect; the
 // start as `startStamp`.
-std::string AlertCsv(const std::vector<AlertRow>& rows);
+std::string AlertCsv(const std::vector<AlertRow>& rows, gps::SpeedUnit unit = gps::SpeedUnit::Kmh);
 
 // Where to seek to look at an alert: a second before it began.
 std::uint64_t SeekBefore(const DriveAlert& alert);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "gps/track_file.h"
 #include "recorder/drive_name.h"
 
 namespace veltra::recorder {
@@ -41,6 +42,7 @@ std::vector<std::string> DrivesToDelete(std::vector<DriveFile> drives, std::uint
 
 std::vector<DriveFile> ListDrives(const std::filesystem::path& dir) {
     std::vector<DriveFile> drives;
+    std::vector<DriveFile> tracks;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code sizeError;
@@ -48,8 +50,24 @@ std::vector<DriveFile> ListDrives(const std::filesystem::path& dir) {
             continue;
         }
         const std::uint64_t bytes = it->file_size(sizeError);
-        if (!sizeError) {
-            drives.push_back({it->path().filename().string(), bytes});
+        if (sizeError) {
+            continue;
+        }
+        std::string name = it->path().filename().string();
+        if (name.ends_with(gps::kTrackSuffix)) {
+            tracks.push_back({std::move(name), bytes});
+        } else {
+            drives.push_back({std::move(name), bytes});
+        }
+    }
+    // A drive's track counts with the drive; one whose drive is gone stays
+    // out of it (it is no longer the recorder's to judge).
+    for (DriveFile& d : drives) {
+        const std::string track = gps::TrackPathFor(d.name);
+        for (const DriveFile& t : tracks) {
+            if (t.name == track) {
+                d.bytes += t.bytes;
+            }
         }
     }
     return drives;
@@ -68,6 +86,8 @@ RotationResult RotateDrives(const std::filesystem::path& dir, std::uint64_t limi
             }
         } else {
             result.deleted.push_back(name);
+            // Its track goes with it (there may be none).
+            std::filesystem::remove(dir / gps::TrackPathFor(name), ec);
         }
     }
     return result;

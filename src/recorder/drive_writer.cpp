@@ -6,15 +6,17 @@
 #include <memory>
 #include <system_error>
 
+#include "gps/track_file.h"
 #include "recorder/drive_rotation.h"
 
 namespace veltra::recorder {
 
 struct DriveWriter::Command {
-    enum Kind { Begin, Bytes, End } kind;
+    enum Kind { Begin, Bytes, End, Track } kind;
     DriveStart start;
     std::uint64_t limit = 0;
     std::vector<std::uint8_t> bytes;
+    gps::TrackPoint point;
 };
 
 DriveWriter::DriveWriter(std::filesystem::path dir, FailureHandler onFailure)
@@ -32,10 +34,11 @@ DriveWriter::~DriveWriter() {
 void DriveWriter::Begin(const DriveStart& start, std::uint64_t limitBytes) {
     {
         std::lock_guard lock(mutex_);
-        commands_.push_back({Command::Begin, start, limitBytes, {}});
+        commands_.push_back({Command::Begin, start, limitBytes, {}, {}});
         ++queued_;
         recording_ = true;
         handedOver_ = 0;
+        lastTrackTime_.reset();
         current_.clear();
     }
     wake_.notify_one();
@@ -49,7 +52,7 @@ void DriveWriter::Append(std::span<const std::uint8_t> bytes) {
     handedOver_ += bytes.size();
     if (pendingBytes_ + bytes.size() > kMaxPending) {
         // Told by the thread when it finds the gap; nothing waits here.
-        commands_.push_back({Command::Bytes, {}, 0, {}});
+        commands_.push_back({Command::Bytes, {}, 0, {}, {}});
         ++queued_;
         return;
     }
@@ -61,7 +64,7 @@ void DriveWriter::Append(std::span<const std::uint8_t> bytes) {
         auto& b = commands_.back().bytes;
         b.insert(b.end(), bytes.begin(), bytes.end());
     } else {
-        commands_.push_back({Command::Bytes, {}, 0, {bytes.begin(), bytes.end()}});
+        commands_.push_back({Command::Bytes, {}, 0, {bytes.begin(), bytes.end()}, {}});
         ++queued_;
     }
     // A fast stream (a backlog, a flood of noise) is written as it comes
@@ -69,6 +72,22 @@ void DriveWriter::Append(std::span<const std::uint8_t> bytes) {
     if (pendingBytes_ >= kWriteAtOnce) {
         wake_.notify_one();
     }
+}
+
+void DriveWriter::AppendFix(const gps::Fix& fix) {
+    std::lock_guard lock(mutex_);
+    // One fix a second of the receiver's own clock: a 1 Hz receiver keeps
+    // every fix however unevenly they arrive (thinning by arrival would drop
+    // some and leave gaps near two seconds), a 10 Hz one gives one in ten.
+    // A fix without a time, or one whose time went back, is kept.
+    if (!recording_ || (lastTrackTime_ && fix.time > 0 && fix.time >= *lastTrackTime_ &&
+                        fix.time - *lastTrackTime_ < kTrackEverySeconds)) {
+        return;
+    }
+    lastTrackTime_ = fix.time;
+    // The point is encoded on the thread, which knows the track's header.
+    commands_.push_back({Command::Track, {}, 0, {}, {handedOver_, fix}});
+    ++queued_;
 }
 
 void DriveWriter::WriteSoon() {
@@ -87,7 +106,7 @@ void DriveWriter::End() {
             return;
         }
         recording_ = false;
-        commands_.push_back({Command::End, {}, 0, {}});
+        commands_.push_back({Command::End, {}, 0, {}, {}});
         ++queued_;
     }
     wake_.notify_one();
@@ -145,6 +164,9 @@ void DriveWriter::Run() {
                 case Command::End:
                     fileName_.clear();
                     break;
+                case Command::Track:
+                    WriteTrackPoint(c.point);
+                    break;
             }
         }
         lock.lock();
@@ -159,6 +181,7 @@ void DriveWriter::Run() {
 void DriveWriter::OpenDrive(const DriveStart& start) {
     told_ = false;
     sinceRotation_ = 0;
+    trackBase_.reset();
     fileName_.clear();
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
@@ -223,6 +246,35 @@ void DriveWriter::WriteBatch(const std::vector<std::uint8_t>& batch) {
         if (auto r = RotateDrives(dir_, limit_, fileName_); r.error) {
             Fail(*r.error);
         }
+    }
+}
+
+void DriveWriter::WriteTrackPoint(const gps::TrackPoint& point) {
+    if (fileName_.empty()) {
+        return;
+    }
+    // Header and point (or the point alone) go out in one write, so the file
+    // is whole up to its last complete point whenever the program dies.
+    std::vector<std::uint8_t> out;
+    // The drive's first point starts the file afresh: a track left behind
+    // by a drive of the same name that is gone is no part of this one.
+    const char* mode = trackBase_ ? "ab" : "wb";
+    if (!trackBase_) {
+        trackBase_ = point.fix.time;
+        const auto header = gps::EncodeTrackHeader(*trackBase_);
+        out.assign(header.begin(), header.end());
+    }
+    const auto record = gps::EncodeTrackPoint(point, *trackBase_);
+    out.insert(out.end(), record.begin(), record.end());
+    const std::string path = gps::TrackPathFor((dir_ / fileName_).string());
+    std::FILE* f = std::fopen(path.c_str(), mode);
+    bool ok = f != nullptr && std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    const int error = errno;
+    if (f != nullptr && std::fclose(f) != 0) {
+        ok = false;
+    }
+    if (!ok) {
+        Fail("cannot write \"" + path + "\": " + std::strerror(error));
     }
 }
 

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "gps/fix.h"
+#include "gps/track_file.h"
 #include "recorder/drive_name.h"
 
 namespace veltra::recorder {
@@ -35,6 +37,9 @@ public:
     // folder within `limitBytes` from then on.
     void Begin(const DriveStart& start, std::uint64_t limitBytes);
     void Append(std::span<const std::uint8_t> bytes);
+    // A fix that arrives now, for the drive's track: kept with the drive
+    // bytes handed over so far, at most about one a second.
+    void AppendFix(const gps::Fix& fix);
     // Ends the drive; its pending bytes are still written.
     void End();
     // Writes the bytes handed over so far, soon and without waiting for it.
@@ -61,6 +66,9 @@ public:
     static constexpr std::size_t kWriteAtOnce = std::size_t{64} << 10;
     // Rotation runs at each drive's start and after this many bytes.
     static constexpr std::uint64_t kRotateEvery = std::uint64_t{1} << 20;
+    // Fixes kept for the track at least this far apart by their own time
+    // (a little under a second, for receivers whose clocks wobble).
+    static constexpr double kTrackEverySeconds = 0.95;
 
 private:
     struct Command;
@@ -68,6 +76,7 @@ private:
     void Fail(const std::string& message);
     void WriteBatch(const std::vector<std::uint8_t>& batch);
     void OpenDrive(const DriveStart& start);
+    void WriteTrackPoint(const gps::TrackPoint& point);
 
     const std::filesystem::path dir_;
     FailureHandler onFailure_;
@@ -86,11 +95,13 @@ private:
     bool flushWanted_ = false;
     bool writeWanted_ = false;
     std::filesystem::path current_;
+    std::optional<double> lastTrackTime_;  // of the last fix kept
 
     // Writer thread only:
     std::string fileName_;
     std::uint64_t limit_ = 0;
     std::uint64_t sinceRotation_ = 0;
+    std::optional<double> trackBase_;  // the header's time, once written
     bool told_ = false;
 
     std::thread thread_;

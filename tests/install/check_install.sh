@@ -97,6 +97,9 @@ deb=$(ls "$build"/veltrascope_*.deb)
 lintian --fail-on error,warning "$deb"
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q libqt6widgets6 <<<"$depends" || fail "Depends lacks Qt Widgets: $depends"
+# Positions come from gpsd when there is one; the program runs without it.
+grep -qE '(^|, )gpsd( |,|$)' <<<"$depends" && fail "Depends names gpsd: $depends"
+grep -qE '(^|, )gpsd( |,|$)' <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Recommends lacks gpsd"
 dpkg -x "$deb" "$scratch/deb"
 check_tree "$scratch/deb/usr" "the package"
 version=$("$scratch/deb/usr/bin/veltrascope" --version | head -n1)

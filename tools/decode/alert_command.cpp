@@ -2,8 +2,10 @@
 
 #include <variant>
 
+#include "gps/track_file.h"
 #include "recorder/drive_alerts.h"
 #include "recorder/drive_file.h"
+#include "recorder/drive_map.h"
 
 namespace veltra::decode {
 
@@ -21,8 +23,28 @@ int PrintAlerts(const std::string& file, bool csv, std::ostream& out, std::ostre
         errors << "veltrascope-decode: \"" << file << "\" holds no display frames (" << index.size()
                << " bytes)\n";
     }
-    const auto rows = recorder::DescribeAlerts(recorder::FindAlerts(index), start, index.size());
+    auto alerts = recorder::FindAlerts(index);
+    recorder::PlaceAlerts(alerts, gps::ReadTrackFile(gps::TrackPathFor(file)));
+    const auto rows = recorder::DescribeAlerts(alerts, start, index.size());
     out << (csv ? recorder::AlertCsv(rows) : recorder::AlertTable(rows));
+    if (!out.flush()) {
+        errors << "veltrascope-decode: cannot write the output\n";
+        return 2;
+    }
+    return 0;
+}
+
+int PrintMap(const std::string& file, bool kml, std::ostream& out, std::ostream& errors) {
+    std::string problem;
+    const auto map = recorder::LoadDriveMap(file, problem);
+    if (!map) {
+        errors << "veltrascope-decode: " << problem << "\n";
+        return 2;
+    }
+    if (map->track.empty()) {
+        errors << "veltrascope-decode: \"" << file << "\" has no track beside it\n";
+    }
+    out << (kml ? recorder::DriveKml(*map) : recorder::DriveGpx(*map));
     if (!out.flush()) {
         errors << "veltrascope-decode: cannot write the output\n";
         return 2;

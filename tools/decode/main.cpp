@@ -21,7 +21,8 @@ constexpr std::size_t kMaxChunk = std::size_t{1} << 24;
 
 constexpr const char* kUsage =
     "Usage: veltrascope-decode [--chunk N] [--events] [FILE]\n"
-    "  or:  veltrascope-decode --alerts [--csv] FILE\n";
+    "  or:  veltrascope-decode --alerts [--csv] FILE\n"
+    "  or:  veltrascope-decode --gpx|--kml FILE\n";
 
 constexpr const char* kHelp =
     "Reads the raw bytes the detector sent (from FILE, or standard input when\n"
@@ -41,6 +42,9 @@ constexpr const char* kHelp =
     "              (YYYY-MM-DD_HH-MM-SS.vsdrive); for other names it is the time\n"
     "              into the drive, marked \"+\"\n"
     "  --csv       with --alerts: the same list as CSV\n"
+    "  --gpx       print the drive as a GPX 1.1 map: its track (from the .vstrack\n"
+    "              file beside it) and each alert with a place as a waypoint\n"
+    "  --kml       the same as KML\n"
     "  --help      show this text\n"
     "  --version   show the version and exit\n"
     "\n"
@@ -52,6 +56,7 @@ struct Options {
     bool events = false;
     bool alerts = false;
     bool csv = false;
+    std::string map;   // "gpx" or "kml"
     std::string file;  // empty: standard input
     bool help = false;
     bool version = false;
@@ -95,6 +100,8 @@ std::optional<std::string> ParseArgs(int argc, char** argv, Options& o) {
             o.alerts = true;
         } else if (!optionsEnd && arg == "--csv") {
             o.csv = true;
+        } else if (!optionsEnd && (arg == "--gpx" || arg == "--kml")) {
+            o.map = std::string(arg.substr(2));
         } else if (!optionsEnd && (arg == "--chunk" || arg.starts_with("--chunk="))) {
             std::string_view value;
             if (arg == "--chunk") {
@@ -132,6 +139,9 @@ std::optional<std::string> ParseArgs(int argc, char** argv, Options& o) {
     if (o.alerts && o.file.empty()) {
         return "--alerts needs a recording FILE";
     }
+    if (!o.map.empty() && (o.file.empty() || o.alerts)) {
+        return "--" + o.map + " needs a recording FILE, and no --alerts";
+    }
     return std::nullopt;
 }
 
@@ -152,6 +162,9 @@ int main(int argc, char** argv) {
     }
     if (o.alerts) {
         return veltra::decode::PrintAlerts(o.file, o.csv, std::cout, std::cerr);
+    }
+    if (!o.map.empty()) {
+        return veltra::decode::PrintMap(o.file, o.map == "kml", std::cout, std::cerr);
     }
 
     struct Closer {

@@ -2,16 +2,18 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/version.h"
 #include "capture_source.h"
+#include "nmea_route.h"
 #include "options.h"
 #include "scenario.h"
 #include "scenario_frames.h"
-#include "app/version.h"
 #include "streamer.h"
 
 namespace {
@@ -42,9 +44,24 @@ std::unique_ptr<ChunkSource> MakeSource(const Options& o, std::string& error) {
     return std::make_unique<ScenarioFrames>(*BuildScenario(o.scenario, o.seed), atEnd);
 }
 
+// The route's NMEA, its first fix at the present second.
+bool WriteGpsOut(const Options& o) {
+    Route route;
+    route.points = o.route ? *ParseRoute(*o.route) : DefaultRoute();
+    route.metresPerSecond = o.gpsSpeedKmh / 3.6;
+    const std::string text =
+        RouteNmea(route, o.seconds.value_or(600), static_cast<long long>(std::time(nullptr)));
+    std::FILE* f = std::fopen(o.gpsOut->c_str(), "wb");
+    const bool ok = f != nullptr && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return (f == nullptr || std::fclose(f) == 0) && ok;
+}
+
 int Run(const Options& o) {
     InstallStopSignals();
     std::string error;
+    if (o.gpsOut && !WriteGpsOut(o)) {
+        return Fail(kBadUsage, "cannot write '" + *o.gpsOut + "'");
+    }
     auto source = MakeSource(o, error);
     if (!source) {
         return Fail(kBadUsage, error);

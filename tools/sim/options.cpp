@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "nmea_route.h"
 #include "scenario.h"
 
 namespace veltra::sim {
@@ -141,6 +142,28 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
                               std::string(*v) + "'";
                 }
             }
+        } else if (arg == "--gps-out") {
+            if (auto v = value()) {
+                o.gpsOut = std::string(*v);
+            }
+        } else if (arg == "--route") {
+            if (auto v = value()) {
+                o.route = std::string(*v);
+                if (!ParseRoute(*v)) {
+                    r.error = "--route needs LAT,LON;LAT,LON;... in decimal degrees, not '" +
+                              std::string(*v) + "'";
+                }
+            }
+        } else if (arg == "--gps-speed") {
+            if (auto v = value()) {
+                const auto kmh = ParseSpeed(*v);
+                if (!kmh) {
+                    r.error = "--gps-speed needs km/h above 0 and up to 1000, not '" +
+                              std::string(*v) + "'";
+                } else {
+                    o.gpsSpeedKmh = *kmh;
+                }
+            }
         } else if (arg.starts_with("-")) {
             r.error = "unknown option '" + std::string(arg) + "'";
         } else {
@@ -194,6 +217,12 @@ Options:
                    length, as no fault forges a well-formed frame
   --seed N         seed of the scenario's timing and signal strength and of
                    the faults (default 1): the same seed gives the same bytes
+  --gps-out FILE   also write FILE, the NMEA a GPS receiver in the car sends
+                   (one fix a second of stream time, for --seconds N or 10
+                   minutes), for gpsfake to replay in step with the stream
+  --route ROUTE    the car's route for --gps-out: LAT,LON;LAT,LON;... in
+                   decimal degrees (default: a few streets); it stops at the end
+  --gps-speed KMH  the car's speed along the route (default 50)
   --help           show this text
   --version        show the version and exit
 

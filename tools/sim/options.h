@@ -19,7 +19,10 @@ struct Options {
     bool faults = false;
     bool loop = false;
     bool fast = false;
-    bool keepOpen = false;  // wait for the next reader when one leaves
+    bool keepOpen = false;              // wait for the next reader when one leaves
+    std::optional<std::string> gpsOut;  // NMEA of the drive's route, for gpsfake
+    std::optional<std::string> route;   // "LAT,LON;LAT,LON;..."
+    double gpsSpeedKmh = 50;
     bool help = false;
     bool version = false;
 };

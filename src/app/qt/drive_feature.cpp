@@ -1,7 +1,10 @@
 #include "app/qt/drive_feature.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
 #include <QMenu>
+#include <QSaveFile>
 #include <QScreen>
 #include <QShortcut>
 #include <algorithm>
@@ -9,25 +12,31 @@
 #include <functional>
 #include <variant>
 
+#include "app/qt/link_keeping.h"
 #include "app/qt/main_window.h"
 #include "app/qt/replay_strip_scaler.h"
-#include "app/qt/link_keeping.h"
+#include "face/qt/face_widget.h"
+#include "gps/gps_status.h"
+#include "gps/qt/gpsd_client.h"
+#include "gps/track_file.h"
 #include "port/baud_rate.h"
 #include "port/qt/qt_serial_port.h"
 #include "recorder/drive_file.h"
+#include "recorder/drive_map.h"
 #include "recorder/qt/alert_list_dialog.h"
 #include "recorder/qt/drive_recorder.h"
 #include "recorder/qt/link_status_window.h"
 #include "recorder/qt/replay_session.h"
 #include "recorder/qt/replay_strip.h"
 #include "window/modal_guard.h"
-#include "face/qt/face_widget.h"
 
 namespace veltra {
 
 DriveFeature::DriveFeature(MainWindow& form, SettingsStore& store, SerialPort& port, Prompt& prompt)
     : QObject(&form), form_(form), store_(store), port_(port), prompt_(prompt) {
+    gpsd_ = new gps::GpsdClient(gps::GpsdAddress(store_), this);
     recorder_ = new recorder::DriveRecorder(store_, port_, prompt_, recorder::DrivesFolder(), this);
+    connect(gpsd_, &gps::GpsdClient::fixReceived, recorder_, &recorder::DriveRecorder::onFix);
     strip_ = new recorder::ReplayStrip(&form_);
     form_.addToolBar(Qt::BottomToolBarArea, strip_);
     strip_->hide();
@@ -47,6 +56,9 @@ void DriveFeature::addMenuItems() {
     QAction* replay = m.fileMenu->addAction(QStringLiteral("&Replay Drive..."));
     replay->setObjectName(QStringLiteral("replayDriveAction"));
     connect(replay, &QAction::triggered, this, &DriveFeature::chooseAndReplay);
+    QAction* exportDrive = m.fileMenu->addAction(QStringLiteral("E&xport Drive..."));
+    exportDrive->setObjectName(QStringLiteral("exportDriveAction"));
+    connect(exportDrive, &QAction::triggered, this, &DriveFeature::chooseAndExport);
     QAction* status = m.helpMenu->addAction(QStringLiteral("&Link Status..."));
     status->setObjectName(QStringLiteral("linkStatusAction"));
     connect(status, &QAction::triggered, this, &DriveFeature::showLinkStatus);
@@ -128,6 +140,45 @@ void DriveFeature::chooseAndReplay() {
     }
 }
 
+void DriveFeature::chooseAndExport() {
+    const QString drive = ModalGuard(form_.topMost(), store_, [this] {
+        return QFileDialog::getOpenFileName(&form_, QStringLiteral("Export Drive"),
+                                            recorder::DrivesFolder(),
+                                            QStringLiteral("Drives (*.vsdrive);;All Files (*)"));
+    });
+    if (drive.isEmpty()) {
+        return;
+    }
+    const QString suggested = QFileInfo(drive).completeBaseName() + QStringLiteral(".gpx");
+    const QString map = ModalGuard(form_.topMost(), store_, [&] {
+        return QFileDialog::getSaveFileName(&form_, QStringLiteral("Export Drive"), suggested,
+                                            QStringLiteral("GPX 1.1 (*.gpx);;KML (*.kml)"));
+    });
+    if (!map.isEmpty()) {
+        exportDrive(drive, map);
+    }
+}
+
+bool DriveFeature::exportDrive(const QString& drivePath, const QString& mapPath) {
+    std::string problem;
+    const auto map = recorder::LoadDriveMap(drivePath.toStdString(), problem);
+    if (!map) {
+        tell(QStringLiteral("Cannot export the drive: %1").arg(QString::fromStdString(problem)));
+        return false;
+    }
+    const bool kml = mapPath.endsWith(QStringLiteral(".kml"), Qt::CaseInsensitive);
+    const QByteArray text =
+        QByteArray::fromStdString(kml ? recorder::DriveKml(*map) : recorder::DriveGpx(*map));
+    // A save file: a failed export leaves whatever was there untouched.
+    QSaveFile file(mapPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        tell(QStringLiteral("The map cannot be saved as \"%1\": %2")
+                 .arg(mapPath, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
 bool DriveFeature::startReplay(const QString& path, int speed) {
     auto loaded = recorder::LoadDrive(path.toStdString());
     if (auto* problem = std::get_if<std::string>(&loaded)) {
@@ -154,7 +205,9 @@ bool DriveFeature::startReplay(const QString& path, int speed) {
     strip_->attach(nullptr);
     session_ =
         std::make_unique<recorder::ReplaySession>(std::move(index), drive.start, form_.face());
+    session_->setTrack(gps::ReadTrackFile(gps::TrackPathFor(path.toStdString())));
     strip_->setSpeed(speed);
+    strip_->setSpeedUnit(speedUnit());
     strip_->attach(session_.get());
     strip_->show();
     setReplayKeysEnabled(true);
@@ -201,7 +254,7 @@ void DriveFeature::showAlerts() {
     alertList_ = new recorder::AlertListDialog(
         session_->alerts(), session_->start(), session_->drive().size(),
         [this](std::uint64_t offset) { seekTo(offset); }, [this] { return chooseExportFile(); },
-        [this](const QString& text) { tell(text); }, &form_);
+        [this](const QString& text) { tell(text); }, &form_, speedUnit());
     alertList_->setAttribute(Qt::WA_DeleteOnClose);
     // Beside the window, not over it: a double click seeks, and the face
     // shows what the row says.
@@ -229,6 +282,16 @@ QString DriveFeature::chooseExportFile() {
     });
 }
 
+gps::SpeedUnit DriveFeature::speedUnit() const {
+    const bool imperial = QLocale().measurementSystem() != QLocale::MetricSystem;
+    return gps::ReadSpeedUnit(store_, imperial);
+}
+
+QString DriveFeature::gpsStatus() const {
+    return QString::fromStdString(
+        gps::GpsStatusText(gpsd_->state(), gpsd_->address(), gpsd_->freshest(), speedUnit()));
+}
+
 void DriveFeature::showLinkStatus() {
     if (linkStatus_) {
         linkStatus_->raise();
@@ -251,6 +314,7 @@ void DriveFeature::showLinkStatus() {
             f.lastReconnection = QString::fromStdString(keeper.lastReconnection());
             f.drive = recorder_->currentDrive();
             f.driveBytes = recorder_->currentBytes();
+            f.gps = gpsStatus();
             return f;
         },
         &form_);

@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "gps/gps_status.h"
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
 #include "port/serial_port.h"
@@ -33,6 +34,10 @@ class ReplayStrip;
 }  // namespace recorder
 
 class ReplayStripScaler;
+
+namespace gps {
+class GpsdClient;
+}
 
 class DriveFeature : public QObject {
     Q_OBJECT
@@ -60,8 +65,18 @@ public:
     // The open alert list of the replay; nullptr when none is open.
     recorder::AlertListDialog* alertList() const;
     ReplayStripScaler& stripScaler() { return *stripScaler_; }
+    gps::GpsdClient& gpsd() { return *gpsd_; }
+    // What Link Status says of the GPS side.
+    QString gpsStatus() const;
+    // "SpeedUnit", or what the locale measures in.
+    gps::SpeedUnit speedUnit() const;
 
     void chooseAndReplay();
+    // File > "Export Drive...": asks for a drive and where to write its map.
+    void chooseAndExport();
+    // Writes the map of the drive at `drivePath` to `mapPath`: KML for a
+    // ".kml" name, GPX 1.1 otherwise. False (and told) when it cannot.
+    bool exportDrive(const QString& drivePath, const QString& mapPath);
     void showAlerts();
     void showLinkStatus();
 
@@ -88,6 +103,7 @@ private:
     QPointer<recorder::LinkStatusWindow> linkStatus_;
     QPointer<recorder::AlertListDialog> alertList_;
     std::vector<QShortcut*> replayKeys_;
+    gps::GpsdClient* gpsd_ = nullptr;
 };
 
 }  // namespace veltra

@@ -16,10 +16,12 @@ AlertListDialog::AlertListDialog(const std::vector<DriveAlert>& alerts,
                                  const std::optional<DriveStart>& start, std::uint64_t driveSize,
                                  std::function<void(std::uint64_t)> seek,
                                  std::function<QString()> chooseFile,
-                                 std::function<void(const QString&)> tell, QWidget* parent)
+                                 std::function<void(const QString&)> tell, QWidget* parent,
+                                 gps::SpeedUnit unit)
     : QDialog(parent),
       alerts_(alerts),
-      rows_(DescribeAlerts(alerts, start, driveSize)),
+      rows_(DescribeAlerts(alerts, start, driveSize, unit)),
+      unit_(unit),
       seek_(std::move(seek)),
       chooseFile_(std::move(chooseFile)),
       tell_(std::move(tell)),
@@ -29,21 +31,33 @@ AlertListDialog::AlertListDialog(const std::vector<DriveAlert>& alerts,
     setWindowTitle(QStringLiteral("Alerts"));
     setModal(false);
     table_->setObjectName(QStringLiteral("alertTable"));
-    table_->setColumnCount(5);
-    table_->setHorizontalHeaderLabels({QStringLiteral("Start"), QStringLiteral("Duration (s)"),
-                                       QStringLiteral("Bands"), QStringLiteral("Peak dots"),
-                                       QStringLiteral("Arrows")});
+    QStringList headers{QStringLiteral("Start"), QStringLiteral("Duration (s)"),
+                        QStringLiteral("Bands"), QStringLiteral("Peak dots"),
+                        QStringLiteral("Arrows")};
+    const bool places = AnyPlace(rows_);
+    if (places) {
+        for (const std::string& h : PlaceHeaders(unit)) {
+            headers << QString::fromStdString(h);
+        }
+    }
+    table_->setColumnCount(int(headers.size()));
+    table_->setHorizontalHeaderLabels(headers);
     table_->setRowCount(static_cast<int>(rows_.size()));
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->verticalHeader()->hide();
     for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
         const AlertRow& row = rows_[static_cast<std::size_t>(r)];
-        const QString cells[] = {QString::fromStdString(row.start),
-                                 QString::fromStdString(row.duration),
-                                 QString::fromStdString(row.bands), QString::number(row.peakDots),
-                                 QString::fromStdString(row.arrows)};
-        for (int c = 0; c < 5; ++c) {
+        QStringList cells{QString::fromStdString(row.start), QString::fromStdString(row.duration),
+                          QString::fromStdString(row.bands), QString::number(row.peakDots),
+                          QString::fromStdString(row.arrows)};
+        if (places) {
+            for (const std::string* s : {&row.place.latitude, &row.place.longitude,
+                                         &row.place.speed, &row.place.heading}) {
+                cells << QString::fromStdString(*s);
+            }
+        }
+        for (int c = 0; c < int(cells.size()); ++c) {
             table_->setItem(r, c, new QTableWidgetItem(cells[c]));
         }
     }
@@ -91,7 +105,7 @@ bool AlertListDialog::exportTo(QString path) {
     }
     // A save file: a failed export leaves whatever was there untouched.
     QSaveFile file(path);
-    const QByteArray csv = QByteArray::fromStdString(AlertCsv(rows_));
+    const QByteArray csv = QByteArray::fromStdString(AlertCsv(rows_, unit_));
     if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
         tell_(QStringLiteral("The alert list cannot be saved as \"%1\": %2")
                   .arg(path, file.errorString()));

@@ -24,7 +24,7 @@ public:
     AlertListDialog(const std::vector<DriveAlert>& alerts, const std::optional<DriveStart>& start,
                     std::uint64_t driveSize, std::function<void(std::uint64_t)> seek,
                     std::function<QString()> chooseFile, std::function<void(const QString&)> tell,
-                    QWidget* parent = nullptr);
+                    QWidget* parent = nullptr, gps::SpeedUnit unit = gps::SpeedUnit::Kmh);
 
     // Writes the CSV to `path`, with ".csv" added to a name without a
     // suffix, and says where; false (and told) when it cannot.
@@ -38,6 +38,7 @@ public:
 private:
     std::vector<DriveAlert> alerts_;
     std::vector<AlertRow> rows_;
+    gps::SpeedUnit unit_;
     std::function<void(std::uint64_t)> seek_;
     std::function<QString()> chooseFile_;
     std::function<void(const QString&)> tell_;

@@ -55,6 +55,10 @@ void DriveRecorder::endDrive() {
     writer_->End();
 }
 
+void DriveRecorder::onFix(const gps::Fix& fix) {
+    writer_->AppendFix(fix);
+}
+
 void DriveRecorder::onSecond() {
     if (connectionSeen_ && !port_.isOpen()) {
         endDrive();

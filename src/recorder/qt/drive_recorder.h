@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 
+#include "gps/fix.h"
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
 #include "port/serial_port.h"
@@ -35,6 +36,8 @@ public:
     // The connection is over (also noticed within a second of the port
     // closing by itself).
     void endDrive();
+    // A fix from the receiver, for the track beside the drive in progress.
+    void onFix(const gps::Fix& fix);
 
     QString currentDrive() const;
     std::uint64_t currentBytes() const;

@@ -58,21 +58,26 @@ void LinkStatusWindow::refresh() {
     if (!f.lastReconnection.isEmpty()) {
         keeping += QStringLiteral(" (last at %1)").arg(f.lastReconnection);
     }
-    text_->setText(QStringLiteral("Device: %1\n"
-                                  "Line speed: %2\n"
-                                  "Link: %8\n"
-                                  "Bytes/s: %3\n"
-                                  "Frames/s accepted: %4\n"
-                                  "Pieces rejected (bad length): %5\n"
-                                  "Since the last good frame: %6\n"
-                                  "Recording: %7")
+    QString text = QStringLiteral(
+                       "Device: %1\n"
+                       "Line speed: %2\n"
+                       "Link: %8\n"
+                       "Bytes/s: %3\n"
+                       "Frames/s accepted: %4\n"
+                       "Pieces rejected (bad length): %5\n"
+                       "Since the last good frame: %6\n"
+                       "Recording: %7")
                        .arg(f.device.isEmpty() ? QStringLiteral("closed") : f.device, speed)
                        .arg(bytesPerSecond, 0, 'f', 0)
                        .arg(framesPerSecond, 0, 'f', 1)
                        .arg(counter_.rejected())
                        .arg(lastFrame, drive,
                             QString::fromLatin1(activity.data(), qsizetype(activity.size()))) +
-                   QLatin1Char('\n') + keeping);
+                   QLatin1Char('\n') + keeping;
+    if (!f.gps.isEmpty()) {
+        text += QStringLiteral("\nGPS: ") + f.gps;
+    }
+    text_->setText(text);
 }
 
 }  // namespace veltra::recorder

@@ -22,6 +22,7 @@ struct LinkFacts {
     QString waiting;           // "Waiting for the detector on ..." or empty
     int reconnections = 0;     // taken up again by itself since start
     QString lastReconnection;  // time of day of the last; empty for none
+    QString gps = {};          // the GPS state as GpsStatusText tells it; empty: no line
 };
 
 class LinkStatusWindow : public QDialog {

@@ -19,6 +19,12 @@ ReplaySession::ReplaySession(DriveIndex drive, std::optional<DriveStart> start, 
     showAt(0);
 }
 
+void ReplaySession::setTrack(std::vector<gps::TrackPoint> track) {
+    track_ = std::move(track);
+    PlaceAlerts(alerts_, track_);
+    emit positionChanged(position_);
+}
+
 void ReplaySession::play() {
     if (playing_) {
         return;

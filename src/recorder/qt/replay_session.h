@@ -25,6 +25,10 @@ public:
     const DriveIndex& drive() const { return drive_; }
     const std::optional<DriveStart>& start() const { return start_; }
     const std::vector<DriveAlert>& alerts() const { return alerts_; }
+    // The drive's track (none when it has no .vstrack): places its alerts
+    // and tells where each moment of the replay was.
+    void setTrack(std::vector<gps::TrackPoint> track);
+    const std::vector<gps::TrackPoint>& track() const { return track_; }
 
     std::uint64_t position() const { return position_; }
     bool playing() const { return playing_; }
@@ -47,6 +51,7 @@ private:
     DriveIndex drive_;
     std::optional<DriveStart> start_;
     std::vector<DriveAlert> alerts_;
+    std::vector<gps::TrackPoint> track_;
     DisplayView& face_;
     QTimer* ticker_;
     QElapsedTimer sinceTick_;

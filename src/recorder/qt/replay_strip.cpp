@@ -32,12 +32,15 @@ ReplayStrip::ReplayStrip(QWidget* parent) : QToolBar(parent) {
     position_->setMinimumWidth(60);
     time_ = new QLabel(this);
     time_->setObjectName(QStringLiteral("timeLabel"));
+    // Where the replayed moment was, for a drive with a track.
+    place_ = new QLabel(this);
+    place_->setObjectName(QStringLiteral("placeLabel"));
     alerts_ = new QPushButton(QStringLiteral("&Alerts..."), this);
     alerts_->setObjectName(QStringLiteral("alertsButton"));
     backToLive_ = new QPushButton(QStringLiteral("&Back to live"), this);
     backToLive_->setObjectName(QStringLiteral("backToLiveButton"));
-    for (QWidget* w : std::initializer_list<QWidget*>{playPause_, speed_, position_, time_, alerts_,
-                                                      backToLive_}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{playPause_, speed_, position_, time_, place_,
+                                                      alerts_, backToLive_}) {
         addWidget(w);
     }
     showPlaying(false);
@@ -113,6 +116,8 @@ void ReplayStrip::showPosition(quint64 offset) {
         position_->setValue(static_cast<int>(offset / kStepBytes));
     }
     time_->setText(QString::fromStdString(TimeAtByte(offset, session_->start())));
+    const auto fix = gps::PlaceAt(session_->track(), offset);
+    place_->setText(fix ? QString::fromStdString(gps::FixText(*fix, unit_)) : QString());
 }
 
 void ReplayStrip::showPlaying(bool playing) {

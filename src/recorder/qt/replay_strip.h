@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QToolBar>
 
+#include "gps/gps_status.h"
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -31,6 +33,8 @@ public:
 
     // Slider steps are tenths of a second of the drive.
     static constexpr int kStepBytes = 72;
+    // The unit the replayed moment's speed is shown in.
+    void setSpeedUnit(gps::SpeedUnit unit) { unit_ = unit; }
 
 signals:
     void alertsRequested();
@@ -45,6 +49,8 @@ private:
     QComboBox* speed_;
     QSlider* position_;
     QLabel* time_;
+    QLabel* place_;
+    gps::SpeedUnit unit_ = gps::SpeedUnit::Kmh;
     QPushButton* alerts_;
     QPushButton* backToLive_;
     QFont designFont_;

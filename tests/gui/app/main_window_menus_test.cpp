@@ -14,10 +14,10 @@
 
 #include "app/qt/readme_window.h"
 #include "app/qt/tray.h"
-#include "main_window_harness.h"
-#include "window/qt/border.h"
-#include "platform/qt/qt_timer.h"
 #include "face/qt/twips.h"
+#include "main_window_harness.h"
+#include "platform/qt/qt_timer.h"
+#include "window/qt/border.h"
 
 namespace veltra::test {
 namespace {
@@ -62,6 +62,7 @@ TEST_F(MainWindowTest, MenuTreeHasEveryCaptionAndNameInOrder) {
         // The drive recorder's items follow every existing one.
         "  replaySeparator -",
         "  replayDriveAction &Replay Drive...",
+        "  exportDriveAction E&xport Drive...",
         "optionsMenu &Options",
         "  portAction &Port...",
         "  settingsAction &Settings...",

@@ -215,5 +215,42 @@ TEST(DriveAlerts, ADriveAcrossMidnightListsItsDatesAndTheCsvAlwaysDoes) {
     EXPECT_EQ(rows[1].startStamp, "+0:00:18");
 }
 
+// A fix lost in the middle of an alert leaves its end without a place,
+// never the last place seen; the speed is in the unit asked for.
+TEST(DriveAlerts, PlacesComeFromTheTrackAndAreNeverStale) {
+    std::vector<gps::TrackPoint> track;
+    for (std::uint64_t at = 0; at <= 7200; at += 720) {
+        gps::TrackPoint p;
+        p.at = at;
+        p.fix.latitude = 40 + at / 720 * 0.001;
+        p.fix.longitude = -105.25;
+        p.fix.speed = 26.8224;  // 60 mph
+        track.push_back(p);
+    }
+    std::vector<DriveAlert> alerts(2);
+    alerts[0].startAt = 3000;  // placed by the point at 2880
+    alerts[0].endAt = 3700;
+    alerts[1].startAt = 7300;
+    alerts[1].endAt = 7200 + 1441;  // the fix was lost at 7200
+    PlaceAlerts(alerts, track);
+    ASSERT_TRUE(alerts[0].startFix && alerts[0].endFix);
+    EXPECT_DOUBLE_EQ(alerts[0].startFix->latitude, 40.004);
+    EXPECT_DOUBLE_EQ(alerts[0].endFix->latitude, 40.005);
+    ASSERT_TRUE(alerts[1].startFix);
+    EXPECT_FALSE(alerts[1].endFix);
+    const auto rows = DescribeAlerts(alerts, std::nullopt, alerts[1].endAt, gps::SpeedUnit::Mph);
+    EXPECT_EQ(rows[0].place.latitude, "40.004000");
+    EXPECT_EQ(rows[0].place.longitude, "-105.250000");
+    EXPECT_EQ(rows[0].place.speed, "60");
+    EXPECT_EQ(rows[0].place.heading, "");
+    EXPECT_NE(AlertCsv(rows, gps::SpeedUnit::Mph).find(",Speed (mph),"), std::string::npos);
+    // With a start, the CSV's row has both the date and the place.
+    const auto dated =
+        DescribeAlerts(alerts, DriveStart{2024, 2, 29, 23, 59, 0, 0}, alerts[1].endAt);
+    EXPECT_NE(AlertCsv(dated).find("\r\n2024-02-29T23:59:04,0.9,,0,,40.004000,-105.250000,97,\r\n"),
+              std::string::npos)
+        << AlertCsv(dated);
+}
+
 }  // namespace
 }  // namespace veltra::recorder

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "gps/track_file.h"
 #include "recorder/drive_writer.h"
 
 namespace veltra::recorder {
@@ -63,6 +64,46 @@ TEST(DriveWriter, WritesEveryByteOfEachDriveToItsOwnFile) {
     writer.Flush();
     EXPECT_EQ(ReadAll(dir / "2024-05-01_14-03-22.vsdrive"), sent);
     EXPECT_EQ(ReadAll(dir / "2024-05-01_14-03-22_1.vsdrive"), (std::vector<std::uint8_t>{1, 2}));
+    EXPECT_TRUE(told.all().empty());
+}
+
+// Fixes become the drive's track beside it, each kept with the drive bytes
+// received before it, at most about one a second; the drive itself stays
+// exactly its bytes.
+TEST(DriveWriter, KeepsTheTrackBesideTheDriveAndTheDriveUnchanged) {
+    const auto dir = FreshDir("writer_track");
+    Told told;
+    DriveWriter writer(dir, [&](const std::string& m) { told(m); });
+    writer.Begin({2024, 5, 1, 14, 3, 22, 0}, 1 << 30);
+    std::vector<std::uint8_t> sent;
+    std::vector<gps::TrackPoint> offered;
+    for (int tenth = 0; tenth < 50; ++tenth) {
+        const std::vector<std::uint8_t> chunk(72, std::uint8_t(tenth));
+        writer.Append(chunk);
+        sent.insert(sent.end(), chunk.begin(), chunk.end());
+        gps::Fix fix;
+        fix.mode = gps::FixMode::ThreeD;
+        fix.time = 1700000000 + tenth / 10.0;
+        fix.latitude = 52 + tenth * 1e-5;
+        fix.longitude = 6;
+        writer.AppendFix(fix);  // a 10 Hz receiver
+        offered.push_back({sent.size(), fix});
+    }
+    writer.End();
+    writer.Flush();
+    EXPECT_EQ(ReadAll(dir / "2024-05-01_14-03-22.vsdrive"), sent);
+    const auto track = gps::ReadTrackFile((dir / "2024-05-01_14-03-22.vstrack").string());
+    // Five seconds of a 10 Hz receiver: a point each second of its clock.
+    ASSERT_EQ(track.size(), 5u);
+    for (std::size_t i = 0; i < track.size(); ++i) {
+        EXPECT_EQ(track[i].at, offered[i * 10].at);
+        const auto& o = offered[track[i].at / 72 - 1];
+        EXPECT_EQ(o.at, track[i].at);
+        EXPECT_NEAR(track[i].fix.latitude, o.fix.latitude, 1e-7);
+        EXPECT_NEAR(track[i].fix.time, o.fix.time, 1e-3);
+    }
+    writer.AppendFix(gps::Fix{});  // no drive: nowhere to go
+    writer.Flush();
     EXPECT_TRUE(told.all().empty());
 }
 
