@@ -38,6 +38,10 @@ public:
     // The newest fix received at most kFreshMs before `nowMs`; nothing
     // otherwise (also for one that seems to come from the future).
     std::optional<Fix> Freshest(std::int64_t nowMs) const;
+    // The newest fix however old, and when it arrived: for those who judge
+    // its age by their own limit (lockouts' "LockoutFixAge").
+    const std::optional<Fix>& Newest() const { return fix_; }
+    std::int64_t arrivedMs() const { return arrivedMs_; }
 
 private:
     std::optional<Fix> fix_;

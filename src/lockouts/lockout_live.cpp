@@ -19,15 +19,15 @@ bool LockoutLive::AlertBegan(const DisplayState& state, bool live) {
         mute_.Begin(lit_, MuteReason::None);
         return false;
     }
-    const Rules rules = ReadRules(store_);
+    const Rules current = rules();
     const auto at = fix_.Now();
-    const bool pulse = mute_.Begin(lit_, engine_.Decide(lit_, SignalDots(state), at, rules));
+    const bool pulse = mute_.Begin(lit_, engine_.Decide(lit_, SignalDots(state), at, current));
     // Learning comes after the decision, so the pulse never waits on it.
     if (live) {
-        engine_.Track(at, lit_, rules);
+        engine_.Track(at, lit_, current);
         for (int b = 0; b < 4; ++b) {
             if (lit_.at(b)) {
-                engine_.BandAlerted(static_cast<Band>(b), at, rules);
+                engine_.BandAlerted(static_cast<Band>(b), at, current);
             }
         }
     }
@@ -39,7 +39,7 @@ void LockoutLive::AlertFrame(const DisplayState& state, bool live) {
         return;
     }
     const LitBands now = LitOf(state);
-    std::optional<Rules> rules;
+    std::optional<Rules> current;
     for (int b = 0; b < 4; ++b) {
         if (!now.at(b) || lit_.at(b)) {
             continue;
@@ -47,10 +47,10 @@ void LockoutLive::AlertFrame(const DisplayState& state, bool live) {
         lit_.at(b) = true;
         mute_.BandLit(static_cast<Band>(b));
         if (live && available_) {
-            if (!rules) {
-                rules = ReadRules(store_);
+            if (!current) {
+                current = rules();
             }
-            engine_.BandAlerted(static_cast<Band>(b), fix_.Now(), *rules);
+            engine_.BandAlerted(static_cast<Band>(b), fix_.Now(), *current);
         }
     }
 }
@@ -63,7 +63,7 @@ void LockoutLive::AlertEnded() {
 
 void LockoutLive::FixArrived(const DisplayState& state) {
     if (available_) {
-        engine_.Track(fix_.Now(), LitOf(state), ReadRules(store_));
+        engine_.Track(fix_.Now(), LitOf(state), rules());
     }
 }
 

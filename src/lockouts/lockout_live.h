@@ -43,6 +43,9 @@ public:
     // sounds, nothing learns.
     void setAvailable(bool available) { available_ = available; }
     bool available() const { return available_; }
+    // The locale measures in miles: "MuteBelowSpeed" is in mph unless
+    // "SpeedUnit" says otherwise.
+    void setImperialLocale(bool imperial) { imperialLocale_ = imperial; }
 
     // An alert begins with `state`: true when the mute pulse is to be sent
     // now (once; nothing more is sent for this alert).
@@ -67,6 +70,8 @@ public:
                      double fixTime);
 
 private:
+    Rules rules() const { return ReadRules(store_, imperialLocale_); }
+
     LockoutEngine& engine_;
     const SettingsStore& store_;
     const CurrentFix& fix_;
@@ -74,6 +79,7 @@ private:
     LitBands lit_{};
     bool inAlert_ = false;
     bool available_ = true;
+    bool imperialLocale_ = false;
 };
 
 }  // namespace veltra::lockouts

@@ -52,17 +52,6 @@ bool Switch(const SettingsStore& store, std::string_view key, bool fallback) {
 
 }  // namespace
 
-SpeedUnit ReadSpeedUnit(const SettingsStore& store, bool imperialLocale) {
-    auto text = store.value(kSettingsSection, "SpeedUnit");
-    if (text == "km/h") {
-        return SpeedUnit::Kmh;
-    }
-    if (text == "mph") {
-        return SpeedUnit::Mph;
-    }
-    return imperialLocale ? SpeedUnit::Mph : SpeedUnit::Kmh;
-}
-
 double MetresPerSecond(double speed, SpeedUnit unit) {
     return unit == SpeedUnit::Mph ? speed * 1609.344 / 3600 : speed / 3.6;
 }
@@ -84,7 +73,7 @@ Rules ReadRules(const SettingsStore& store, bool imperialLocale) {
     r.fixErrorMetres = InRange(store, "LockoutFixError", r.fixErrorMetres, 1, 10000);
     r.maxSignalDots = static_cast<int>(InRange(store, "LockoutMaxSignal", r.maxSignalDots, 0, 8));
     const double below = InRange(store, "MuteBelowSpeed", 0, 0, 1000);
-    r.muteBelowMetresPerSecond = MetresPerSecond(below, ReadSpeedUnit(store, imperialLocale));
+    r.muteBelowMetresPerSecond = MetresPerSecond(below, gps::ReadSpeedUnit(store, imperialLocale));
     return r;
 }
 

@@ -21,12 +21,14 @@
 
 #include <array>
 
+#include "gps/gps_status.h"
 #include "link/display_state.h"
 #include "platform/settings_store.h"
 
 namespace veltra::lockouts {
 
-enum class SpeedUnit { Kmh, Mph };
+// The unit the GPS side shows speeds in: one "SpeedUnit" for the program.
+using gps::SpeedUnit;
 
 struct Rules {
     bool enabled = true;
@@ -45,7 +47,6 @@ struct Rules {
 // The rules as the settings hold them now; `imperialLocale` picks the
 // speed unit when "SpeedUnit" is absent or neither "km/h" nor "mph".
 Rules ReadRules(const SettingsStore& store, bool imperialLocale = false);
-SpeedUnit ReadSpeedUnit(const SettingsStore& store, bool imperialLocale);
 // A speed in the user's unit, in metres a second.
 double MetresPerSecond(double speed, SpeedUnit unit);
 

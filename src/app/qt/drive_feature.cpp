@@ -2,7 +2,6 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLocale>
 #include <QMenu>
 #include <QSaveFile>
 #include <QScreen>
@@ -18,6 +17,7 @@
 #include "face/qt/face_widget.h"
 #include "gps/gps_status.h"
 #include "gps/qt/gpsd_client.h"
+#include "gps/qt/locale_unit.h"
 #include "gps/track_file.h"
 #include "port/baud_rate.h"
 #include "port/qt/qt_serial_port.h"
@@ -283,8 +283,7 @@ QString DriveFeature::chooseExportFile() {
 }
 
 gps::SpeedUnit DriveFeature::speedUnit() const {
-    const bool imperial = QLocale().measurementSystem() != QLocale::MetricSystem;
-    return gps::ReadSpeedUnit(store_, imperial);
+    return gps::LocaleSpeedUnit(store_);
 }
 
 QString DriveFeature::gpsStatus() const {

@@ -8,24 +8,26 @@
 #include "alerts/file_log_sink.h"
 #include "alerts/qt/qt_time_of_day.h"
 #include "app/qt/drive_feature.h"
+#include "app/qt/link_keeping.h"
 #include "app/qt/main_window_constants.h"
 #include "app/qt/tray.h"
 #include "app/qt/tray_host_watch.h"
 #include "autoresize/qt/qt_auto_resize.h"
-#include "lockouts/qt/lockout_feature.h"
-#include "window/guarded_prompt.h"
-#include "platform/posted_prompt.h"
 #include "face/qt/face_icon.h"
 #include "face/qt/face_widget.h"
+#include "face/qt/twips.h"
+#include "gps/qt/gpsd_client.h"
+#include "lockouts/gps_fix.h"
+#include "lockouts/qt/lockout_feature.h"
+#include "platform/posted_prompt.h"
 #include "platform/qt/qt_event_pump.h"
 #include "platform/qt/qt_monotonic_clock.h"
 #include "platform/qt/qt_task_queue.h"
 #include "platform/qt/qt_timer.h"
-#include "window/qt/qt_top_most.h"
-#include "face/qt/twips.h"
-#include "settings/store_write_notice.h"
-#include "app/qt/link_keeping.h"
 #include "recorder/qt/drive_recorder.h"
+#include "settings/store_write_notice.h"
+#include "window/guarded_prompt.h"
+#include "window/qt/qt_top_most.h"
 
 namespace veltra {
 
@@ -66,7 +68,34 @@ MainWindow::MainWindow(MainWindowPlatform platform) : platform_(std::move(platfo
     connectMenus();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // Lockouts, a child, outlive the members; the fix they ask goes first.
+    if (lockouts_) {
+        lockouts_->setFixSource(nullptr);
+    }
+}
+
+void MainWindow::onFixArrived() {
+    // Each fix of a live drive counts towards unlearning what the display
+    // does not show there. Only while the detector is heard: a closed or
+    // silent link shows the idle face, which is no pass without an alert,
+    // and a replay shows another time and place.
+    if (drives_->replaying()) {
+        return;
+    }
+    port_->deliverPending();
+    const std::int32_t count = receivePath_->receiver().RecvCount;
+    const bool heard = connection_->IsPortOpen() && count != fixRecvCount_;
+    fixRecvCount_ = count;
+    if (heard) {
+        lockouts_->live().FixArrived(receivePath_->decoder().state());
+    }
+}
+
+void MainWindow::attachPositions() {
+    lockoutFix_ = std::make_unique<lockouts::GpsFix>(drives_->gpsd().fixes(), gps::MonotonicMs);
+    lockouts_->setFixSource(lockoutFix_.get());
+}
 
 void MainWindow::buildParts() {
     topMost_ = std::make_unique<QtTopMost>(this);
@@ -139,6 +168,7 @@ void MainWindow::buildParts() {
         nullptr);
     lockouts_ = new lockouts::LockoutFeature(*this, *store_, *guardedPrompt_, menus_->optionsMenu,
                                              menus_->popupOptionsMenu, menus_->popupMenu);
+    connect(&drives_->gpsd(), &gps::GpsdClient::fixReceived, this, &MainWindow::onFixArrived);
     port_->setReceiveHandler(
         [this](int event, std::span<const std::uint8_t> bytes) { onPortBytes(event, bytes); });
     watchdogTimer->setOnTick([this] { connection_->onWatchdogTick(); });

@@ -39,8 +39,9 @@ class QtTimeOfDay;
 class QtAutoResize;
 class DriveFeature;
 namespace lockouts {
+class GpsFix;
 class LockoutFeature;
-}
+}  // namespace lockouts
 class StoreWriteNotice;
 class LinkKeeping;
 
@@ -161,6 +162,9 @@ private:
     class Hooks;
     void buildPlatform(MainWindowPlatform& p);
     void buildParts();
+    // Lockouts take positions from the gpsd client (opening their file).
+    void attachPositions();
+    void onFixArrived();
     void connectMenus();
     void shutDown(bool askAboutLog = true);
     void releasePort();
@@ -225,6 +229,11 @@ private:
     std::unique_ptr<LogSaver> saver_;
     std::unique_ptr<DriveFeature> drives_;
     lockouts::LockoutFeature* lockouts_ = nullptr;  // a child of the window
+    // The gpsd client's newest fix as lockouts take it; detached from
+    // lockouts before the client goes.
+    std::unique_ptr<lockouts::GpsFix> lockoutFix_;
+    // The receive count at the last fix: moved since, the detector is heard.
+    std::int32_t fixRecvCount_ = 0;
     std::unique_ptr<StoreWriteNotice> storeNotice_;
     // Rescales the whole face with the window.
     QtAutoResize* autoResize = nullptr;

@@ -70,6 +70,8 @@ void MainWindow::restoreSettings() {
     }
     // 6. Logging as it was left.
     setLogging(ReadBool(*store_, "LogData", Use::Start));
+    // Lockouts act on the receiver's positions from the first alert on.
+    attachPositions();
     // 7. Connect at start.
     // With "AutoReconnect", a detector not plugged in yet is waited for.
     if (ReplayAtStart.isEmpty() && ReadBool(*store_, "AutoConnect", Use::Start) &&

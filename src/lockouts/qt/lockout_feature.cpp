@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "gps/qt/locale_unit.h"
 #include "lockouts/qt/lockouts_dialog.h"
 
 namespace veltra::lockouts {
@@ -22,6 +23,7 @@ LockoutFeature::LockoutFeature(QWidget& window, SettingsStore& store, Prompt& pr
       live_(std::make_unique<LockoutLive>(*engine_, store_, fix_)) {
     // Nothing works before the file is open: an alert before then sounds.
     live_->setAvailable(false);
+    live_->setImperialLocale(gps::ImperialLocale());
     for (auto [menu, name] : {std::pair{optionsMenu, "lockoutsAction"},
                               std::pair{popupOptionsMenu, "popupLockoutsAction"}}) {
         if (!menu) {
@@ -58,7 +60,9 @@ void LockoutFeature::tell(const QString& text) {
 
 void LockoutFeature::setFixSource(const CurrentFix* fix) {
     fix_.source = fix;
-    ensureOpen();
+    if (fix) {
+        ensureOpen();
+    }
 }
 
 bool LockoutFeature::ensureOpen() {
@@ -100,6 +104,7 @@ bool LockoutFeature::ensureOpen() {
     engine_ = std::make_unique<LockoutEngine>(db_.get());
     engine_->Load(db_->LoadAll());
     live_ = std::make_unique<LockoutLive>(*engine_, store_, fix_);
+    live_->setImperialLocale(gps::ImperialLocale());
     return true;
 }
 

@@ -33,7 +33,8 @@ public:
                    QMenu* popupOptionsMenu, QMenu* popupMenu = nullptr);
     ~LockoutFeature() override;
 
-    // Where positions come from; nothing detaches it. Opens the file.
+    // Where positions come from; opens the file. nullptr detaches the
+    // source (nothing mutes or learns then) and opens nothing.
     void setFixSource(const CurrentFix* fix);
     // Opens the file if that has not been tried yet; true when lockouts work.
     bool ensureOpen();

@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+#include <fstream>
+
+#include "app/qt/drive_feature.h"
+#include "gps/qt/gpsd_client.h"
 #include "lockouts/qt/lockout_feature.h"
 #include "main_window_harness.h"
 #include "platform/qt/qt_timer.h"
+#include "support/gpsfake.h"
 
 namespace veltra::test {
 namespace {
@@ -137,6 +143,111 @@ TEST_F(LockoutWiringTest, TheTrayMenuLocksOutTheCurrentAlert) {
     send(KAlert(2));
     EXPECT_TRUE(WaitFor([&] { return pulses() == std::vector<bool>{true, false}; }));
     EXPECT_TRUE(prompt.shown.empty());
+}
+
+// Without a stand-in: the window takes positions from gpsd as it starts.
+TEST_F(LockoutWiringTest, APositionFromGpsdMutesAnAlertAtALockoutThere) {
+    const int gpsdPort = FreePort();
+    store.set("GpsdAddress", QStringLiteral("127.0.0.1:%1").arg(gpsdPort).toStdString());
+    store.set("AutoMute", "0");
+    // gpsfake pauses as it starts its log over: a fix may be a few seconds
+    // old at the alert.
+    store.set("LockoutFixAge", "10");
+    load();
+    connectLive();
+    // The detector sends all along, as in a car: the link stays up.
+    DisplayState showing;
+    QTimer detector;
+    QObject::connect(&detector, &QTimer::timeout, [&] { send(showing); });
+    detector.start(35);
+    auto alert = [&](int dots) {
+        showing = KAlert(dots);
+        EXPECT_TRUE(WaitFor([&] { return form->lockouts().live().inAlert(); }));
+        showing = DisplayState{};
+        EXPECT_TRUE(WaitFor([&] { return !form->lockouts().live().inAlert(); }));
+    };
+    alert(3);
+    EXPECT_TRUE(pulses().empty()) << "no position, no lockout";
+
+    Gpsfake fake(gpsdPort, QStringLiteral(VELTRA_TEST_DATA "/gps/bu353s4.log"), 0.05);
+    ASSERT_TRUE(fake.start());
+    ASSERT_TRUE(WaitFor([&] { return bool(form->drives().gpsd().freshest()); }, 20000));
+    const gps::Fix here = *form->drives().gpsd().freshest();
+    lockouts::Lockout l;
+    l.band = kK;
+    l.place = {here.latitude, here.longitude};
+    l.origin = lockouts::Origin::User;
+    l.locked = true;
+    ASSERT_NE(form->lockouts().engine().Add(l), 0);
+    alert(7);
+    EXPECT_TRUE(pulses().empty()) << "a strong signal sounds";
+    // gpsfake's fast replay makes gpsd report some fixes without an error
+    // estimate, which lockouts never act on: an alert that meets one sounds.
+    // The next with a whole fix is muted.
+    for (int i = 0; i < 20 && pulses().empty(); ++i) {
+        showing = KAlert(3);
+        ASSERT_TRUE(WaitFor([&] { return form->lockouts().live().inAlert(); }));
+        if (form->lockouts().live().Mark() == "locked out") {
+            break;
+        }
+        alert(3);
+    }
+    EXPECT_TRUE(WaitFor([&] { return pulses() == std::vector<bool>{true, false}; }));
+    EXPECT_EQ(form->lockouts().live().Mark(), "locked out");
+    detector.stop();
+    for (const auto& shown : prompt.shown) {
+        ADD_FAILURE() << shown.text;
+    }
+}
+
+// A fix that arrives counts towards unlearning only on a live drive whose
+// detector is heard: an idle face that nobody sends is no pass without an
+// alert, and a replay shows another time and place.
+TEST_F(LockoutWiringTest, FixesUnlearnOnlyWhileTheDetectorIsHeardLive) {
+    store.set("AutoConnect", "0");
+    store.set("LockoutUnlearnPasses", "1");
+    store.set("LockoutRepeatMinutes", "0");
+    load();
+    form->lockouts().setFixSource(&fix);
+    lockouts::Lockout l;
+    l.band = kK;
+    l.place = fix.fix->place;
+    l.heading = 100;
+    l.origin = lockouts::Origin::Learned;
+    l.locked = true;
+    ASSERT_NE(form->lockouts().engine().Add(l), 0);
+    // Towards the place, through it and out of it, the detector sending or
+    // not (a pass counts only when the fix held from before it).
+    auto pass = [&](bool sending) {
+        for (double latitude : {49.9, 50.0, 50.1}) {
+            if (sending) {
+                send(DisplayState{});
+            }
+            fix.fix->place.latitude = latitude;
+            fix.fix->fixTime += 30;
+            emit form->drives().gpsd().fixReceived(gps::Fix{});
+        }
+    };
+    pass(false);
+    EXPECT_EQ(form->lockouts().engine().size(), 1u) << "not connected";
+
+    std::string idle;
+    const auto frame = EncodeFrame(DisplayState{});
+    for (int i = 0; i < 100; ++i) {
+        idle.append(frame.begin(), frame.end());
+    }
+    const QString drive = dir.filePath(QStringLiteral("2024-05-01_14-00-00.vsdrive"));
+    std::ofstream(drive.toStdString(), std::ios::binary) << idle;
+    ASSERT_TRUE(form->drives().startReplay(drive));
+    pass(false);
+    EXPECT_EQ(form->lockouts().engine().size(), 1u) << "a replay";
+    form->drives().endReplay();
+
+    connectLive();
+    pass(false);
+    EXPECT_EQ(form->lockouts().engine().size(), 1u) << "connected, but nothing heard";
+    pass(true);
+    EXPECT_EQ(form->lockouts().engine().size(), 0u) << "a clean pass on a live drive";
 }
 
 }  // namespace
