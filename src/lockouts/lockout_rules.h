@@ -17,7 +17,7 @@
 //   "LockoutMaxSignal"      5     dots of 8: a stronger alert is never muted
 //   "MuteBelowSpeed"        0     below this speed (in "SpeedUnit") K and X are
 //                                 muted at once; 0 is off
-//   "SpeedUnit"             km/h  or mph
+//   "SpeedUnit"             the locale's unit: km/h or mph
 
 #include <array>
 
