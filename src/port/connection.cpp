@@ -4,8 +4,8 @@
 
 #include "port/error_report.h"
 #include "port/port_errors.h"
-#include "window/modal_guard.h"
 #include "settings/settings.h"
+#include "window/modal_guard.h"
 
 namespace veltra {
 

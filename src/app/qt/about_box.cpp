@@ -6,9 +6,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "app/version.h"
 #include "face/qt/face_icon.h"
 #include "face/qt/twips.h"
-#include "app/version.h"
 
 namespace veltra {
 

@@ -7,9 +7,9 @@
 
 #include <unistd.h>
 
+#include "platform/qt/qt_timer.h"
 #include "port/device_path.h"
 #include "port/qt/inotify_device_watch.h"
-#include "platform/qt/qt_timer.h"
 #include "settings/settings.h"
 
 namespace veltra {

@@ -7,12 +7,12 @@
 #include "app/qt/drive_feature.h"
 #include "app/qt/main_window.h"
 #include "app/qt/readme_window.h"
+#include "app/readme_location.h"
+#include "face/qt/face_widget.h"
 #include "port/device_path.h"
 #include "port/qt/port_dialog.h"
 #include "settings/qt/settings_dialog.h"
 #include "window/modal_guard.h"
-#include "face/qt/face_widget.h"
-#include "app/readme_location.h"
 
 namespace veltra {
 

@@ -15,16 +15,16 @@
 #include <QWindow>
 
 #include "app/qt/drive_feature.h"
+#include "app/qt/link_keeping.h"
 #include "app/qt/main_window_constants.h"
 #include "app/qt/tray.h"
-#include "app/qt/link_keeping.h"
 #include "autoresize/qt/qt_auto_resize.h"
 #include "face/qt/face_widget.h"
-#include "platform/qt/qt_timer.h"
-#include "window/qt/qt_top_most.h"
 #include "face/qt/twips.h"
+#include "platform/qt/qt_timer.h"
 #include "settings/settings.h"
 #include "settings/store_write_notice.h"
+#include "window/qt/qt_top_most.h"
 #include "window/window_placement.h"
 
 namespace veltra {

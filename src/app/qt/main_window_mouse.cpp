@@ -5,8 +5,8 @@
 #include <QWindow>
 
 #include "app/qt/main_window.h"
-#include "window/qt/border.h"
 #include "face/qt/face_widget.h"
+#include "window/qt/border.h"
 
 namespace veltra {
 

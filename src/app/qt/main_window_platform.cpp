@@ -8,8 +8,8 @@
 #include "alerts/qt/save_dialog.h"
 #include "alerts/qt/working_log.h"
 #include "app/qt/text_viewer.h"
-#include "port/qt/qt_serial_port.h"
 #include "platform/qt/qt_prompt.h"
+#include "port/qt/qt_serial_port.h"
 #include "settings/qt/qt_settings_store.h"
 #include "settings/store_write_notice.h"
 

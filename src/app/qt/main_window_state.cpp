@@ -8,9 +8,9 @@
 #include "app/qt/main_window_constants.h"
 #include "app/qt/tray.h"
 #include "app/qt/tray_host_watch.h"
-#include "window/qt/border.h"
 #include "face/qt/face_widget.h"
 #include "face/qt/twips.h"
+#include "window/qt/border.h"
 #include "window/qt/x11_taskbar.h"
 
 namespace veltra {

@@ -6,8 +6,8 @@
 
 #include "app/qt/main_window.h"
 #include "autoresize/qt/qt_auto_resize.h"
-#include "recorder/qt/replay_strip.h"
 #include "face/qt/face_widget.h"
+#include "recorder/qt/replay_strip.h"
 
 namespace veltra {
 

@@ -12,9 +12,9 @@
 #include <optional>
 #include <vector>
 
+#include "face/qt/face_art.h"
 #include "link/display_decoder.h"
 #include "link/display_state.h"
-#include "face/qt/face_art.h"
 
 namespace veltra {
 

@@ -18,8 +18,8 @@
 #include <memory>
 
 #include "platform/settings_store.h"
-#include "settings/settings.h"
 #include "port/stable_name.h"
+#include "settings/settings.h"
 
 namespace veltra {
 

@@ -9,6 +9,7 @@
 
 #include "autostart/qt/autostart_row.h"
 #include "settings/qt/drive_settings_row.h"
+#include "settings/qt/reconnect_option.h"
 #include "settings/qt/spinner.h"
 #include "settings/qt/tab_page.h"
 #include "settings/qt/time_box.h"
@@ -16,7 +17,6 @@
 #include "settings/settings_form.h"
 #include "settings/time_box_rules.h"
 #include "window/modal_guard.h"
-#include "settings/qt/reconnect_option.h"
 
 namespace veltra::settings_dialog {
 

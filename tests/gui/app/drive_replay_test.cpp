@@ -10,12 +10,12 @@
 #include <QtTest/QTest>
 #include <fstream>
 
+#include "app/command_line.h"
 #include "app/qt/drive_feature.h"
 #include "app/qt/replay_strip_scaler.h"
 #include "main_window_harness.h"
 #include "recorder/qt/replay_session.h"
 #include "recorder/qt/replay_strip.h"
-#include "app/command_line.h"
 
 namespace veltra::test {
 namespace {

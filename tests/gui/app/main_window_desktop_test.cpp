@@ -8,8 +8,8 @@
 
 #include "app/qt/tray.h"
 #include "app/qt/tray_host_watch.h"
-#include "main_window_harness.h"
 #include "face/qt/twips.h"
+#include "main_window_harness.h"
 
 namespace veltra::test {
 namespace {

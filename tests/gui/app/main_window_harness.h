@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "app/qt/main_window.h"
-#include "link/frame_encoder.h"
 #include "face/qt/face_widget.h"
+#include "link/frame_encoder.h"
 #include "support/fake_serial_port.h"
 #include "support/fakes.h"
 #include "support/qt_wait.h"

@@ -3,8 +3,8 @@
 
 #include <QLabel>
 
-#include "main_window_harness.h"
 #include "face/qt/twips.h"
+#include "main_window_harness.h"
 
 namespace veltra::test {
 namespace {

@@ -13,8 +13,8 @@
 #include "app/qt/main_window_menus.h"
 #include "gui/app/main_window_harness.h"
 #include "gui/port/port_pty.h"
-#include "port/qt/qt_serial_port.h"
 #include "platform/qt/qt_timer.h"
+#include "port/qt/qt_serial_port.h"
 
 namespace veltra::test {
 namespace {

@@ -6,9 +6,9 @@
 #include <QTest>
 
 #include "alerts/save_log.h"
+#include "face/qt/twips.h"
 #include "main_window_harness.h"
 #include "window/qt/border.h"
-#include "face/qt/twips.h"
 
 namespace veltra::test {
 namespace {

@@ -11,10 +11,10 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "link/frame_encoder.h"
 #include "face/qt/face_icon.h"
 #include "face/qt/face_segment_line.h"
 #include "face/qt/face_widget.h"
+#include "link/frame_encoder.h"
 
 namespace veltra {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "platform/qt/qt_prompt.h"
 #include "platform/qt/qt_timer.h"
-#include "window/qt/qt_top_most.h"
 #include "support/on_modal.h"
+#include "window/qt/qt_top_most.h"
 
 namespace veltra {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <QTimer>
 
+#include "platform/qt/qt_timer.h"
 #include "port/baud_rate.h"
 #include "port/connection.h"
 #include "port/qt/qt_serial_port.h"
 #include "port_pty.h"
-#include "platform/qt/qt_timer.h"
 #include "support/fakes.h"
 #include "support/qt_wait.h"
 

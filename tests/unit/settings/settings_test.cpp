@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "window/modal_guard.h"
 #include "support/fakes.h"
+#include "window/modal_guard.h"
 
 namespace veltra::settings {
 namespace {
