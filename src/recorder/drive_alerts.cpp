@@ -110,6 +110,7 @@ AlertRow DescribeAlert(const DriveAlert& a, const std::optional<DriveStart>& sta
         {{a.bands[kX], "X"}, {a.bands[kK], "K"}, {a.bands[kKa], "Ka"}, {a.bands[kLaser], "Laser"}});
     row.peakDots = a.peakDots;
     row.arrows = Join({{a.front, "front"}, {a.side, "side"}, {a.rear, "rear"}});
+    row.mark = a.mark;
     if (a.startFix) {
         char text[32];
         std::snprintf(text, sizeof text, "%.6f", a.startFix->latitude);
@@ -148,28 +149,40 @@ std::string AlertTable(const std::vector<AlertRow>& rows) {
     for (const AlertRow& r : rows) {
         width = std::max(width, static_cast<int>(r.start.size()) + 2);
     }
-    std::string text;
-    char line[256];
     const bool places = AnyPlace(rows);
-    std::snprintf(line, sizeof line, "%-*s %9s  %-14s %4s  %s", width, "Start", "Duration", "Bands",
-                  "Peak", places ? "Arrows          " : "Arrows");
-    text += line;
-    text += places ? " Latitude     Longitude     Speed  Heading\n" : "\n";
-    for (const AlertRow& r : rows) {
-        const char* arrows = r.arrows.empty() ? "-" : r.arrows.c_str();
-        if (places) {
-            auto dash = [](const std::string& s) { return s.empty() ? "-" : s.c_str(); };
-            std::snprintf(line, sizeof line, "%-*s %9s  %-14s %4d  %-16s %-12s %-12s %6s  %s\n",
-                          width, r.start.c_str(), (r.duration + " s").c_str(),
-                          r.bands.empty() ? "-" : r.bands.c_str(), r.peakDots, arrows,
-                          dash(r.place.latitude), dash(r.place.longitude), dash(r.place.speed),
-                          dash(r.place.heading));
-        } else {
-            std::snprintf(line, sizeof line, "%-*s %9s  %-14s %4d  %s\n", width, r.start.c_str(),
-                          (r.duration + " s").c_str(), r.bands.empty() ? "-" : r.bands.c_str(),
-                          r.peakDots, arrows);
+    const bool marks = AnyMark(rows);
+    auto dash = [](const std::string& s) { return s.empty() ? "-" : s.c_str(); };
+    char line[256];
+    std::snprintf(line, sizeof line, "%-*s %9s  %-14s %4s  %-16s", width, "Start", "Duration",
+                  "Bands", "Peak", "Arrows");
+    std::string header = line;
+    if (places) {
+        header += " Latitude     Longitude     Speed  Heading";
+    }
+    if (marks) {
+        header += std::string(places ? "  " : " ") + kMarkHeader;
+    }
+    std::string text;
+    auto endLine = [&text](std::string l) {
+        while (!l.empty() && l.back() == ' ') {
+            l.pop_back();
         }
-        text += line;
+        text += l + "\n";
+    };
+    endLine(header);
+    for (const AlertRow& r : rows) {
+        std::snprintf(line, sizeof line, "%-*s %9s  %-14s %4d  %-16s", width, r.start.c_str(),
+                      (r.duration + " s").c_str(), dash(r.bands), r.peakDots, dash(r.arrows));
+        std::string l = line;
+        if (places) {
+            std::snprintf(line, sizeof line, " %-12s %-12s %6s  %-7s", dash(r.place.latitude),
+                          dash(r.place.longitude), dash(r.place.speed), dash(r.place.heading));
+            l += line;
+        }
+        if (marks) {
+            l += std::string(places ? "  " : " ") + dash(r.mark);
+        }
+        endLine(l);
     }
     return text;
 }
@@ -184,13 +197,21 @@ std::vector<std::string> PlaceHeaders(gps::SpeedUnit unit) {
             "Heading (degrees)"};
 }
 
+bool AnyMark(const std::vector<AlertRow>& rows) {
+    return std::any_of(rows.begin(), rows.end(), [](const AlertRow& r) { return !r.mark.empty(); });
+}
+
 std::string AlertCsv(const std::vector<AlertRow>& rows, gps::SpeedUnit unit) {
     const bool places = AnyPlace(rows);
+    const bool marks = AnyMark(rows);
     std::string text = "Start,Duration (s),Bands,Peak dots,Arrows";
     if (places) {
         for (const std::string& h : PlaceHeaders(unit)) {
             text += "," + h;
         }
+    }
+    if (marks) {
+        text += std::string(",") + kMarkHeader;
     }
     text += "\r\n";
     for (const AlertRow& r : rows) {
@@ -199,6 +220,9 @@ std::string AlertCsv(const std::vector<AlertRow>& rows, gps::SpeedUnit unit) {
         if (places) {
             text += "," + r.place.latitude + "," + r.place.longitude + "," + r.place.speed + "," +
                     r.place.heading;
+        }
+        if (marks) {
+            text += "," + CsvField(r.mark);
         }
         text += "\r\n";
     }

@@ -26,6 +26,9 @@ struct DriveAlert {
     // Where it began (with speed and heading) and ended, from the drive's
     // track: nothing when no fix had arrived within two seconds before.
     std::optional<gps::Fix> startFix, endFix;
+    // What the program did about it on the live drive ("locked out", "muted,
+    // slow"; see alert_marks.h); empty when nothing.
+    std::string mark;
 };
 
 std::vector<DriveAlert> FindAlerts(const DriveIndex& drive);
@@ -55,6 +58,7 @@ struct AlertRow {
     std::string arrows;  // "front side rear", blank separated
     // Where it began; empty when unknown.
     AlertPlace place = {};
+    std::string mark = {};  // as DriveAlert::mark
 };
 
 // `withDate`: the drive spans more than one day, so `start` carries the date.
@@ -71,6 +75,9 @@ std::vector<AlertRow> DescribeAlerts(const std::vector<DriveAlert>& alerts,
 // a track.
 bool AnyPlace(const std::vector<AlertRow>& rows);
 std::vector<std::string> PlaceHeaders(gps::SpeedUnit unit);
+// Whether any row has a mark: the "Muted" column is carried, last, only then.
+bool AnyMark(const std::vector<AlertRow>& rows);
+inline constexpr const char* kMarkHeader = "Muted";
 
 // A table for people, a header line first; "No alerts." when there are none.
 std::string AlertTable(const std::vector<AlertRow>& rows);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <variant>
 
+#include "recorder/alert_marks.h"
 #include "recorder/drive_file.h"
 
 namespace veltra::recorder {
@@ -45,6 +46,9 @@ std::string Description(const DriveAlert& alert, const std::optional<DriveStart>
     const AlertRow row = DescribeAlert(alert, start, false);
     std::string text = "Start " + row.start + ", " + row.duration + " s";
     text += ", arrows: " + (row.arrows.empty() ? std::string("none") : row.arrows);
+    if (!row.mark.empty()) {
+        text += ", " + row.mark;
+    }
     return text;
 }
 
@@ -64,6 +68,7 @@ std::optional<DriveMap> LoadDriveMap(const std::string& path, std::string& probl
     const DriveIndex index(std::move(drive.bytes));
     map.alerts = FindAlerts(index);
     PlaceAlerts(map.alerts, map.track);
+    MarkAlerts(map.alerts, ReadMarksFile(MarksPathFor(path)));
     return map;
 }
 

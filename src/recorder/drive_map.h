@@ -3,7 +3,8 @@
 // read, GPX 1.1 (the track as a trk, each placed alert as a wpt) and KML
 // (the track as a LineString, each placed alert as a Point). An alert's
 // name is its bands and peak strength ("K 5/8"); its description holds its
-// start time, duration and arrows.
+// start time, duration and arrows, and what the program did about it
+// ("locked out").
 
 #include <optional>
 #include <string>

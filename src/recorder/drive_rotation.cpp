@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "gps/track_file.h"
+#include "recorder/alert_marks.h"
 #include "recorder/drive_name.h"
 
 namespace veltra::recorder {
@@ -42,7 +43,8 @@ std::vector<std::string> DrivesToDelete(std::vector<DriveFile> drives, std::uint
 
 std::vector<DriveFile> ListDrives(const std::filesystem::path& dir) {
     std::vector<DriveFile> drives;
-    std::vector<DriveFile> tracks;
+    // Files kept beside a drive: its track and its alerts' marks.
+    std::vector<DriveFile> beside;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code sizeError;
@@ -54,18 +56,19 @@ std::vector<DriveFile> ListDrives(const std::filesystem::path& dir) {
             continue;
         }
         std::string name = it->path().filename().string();
-        if (name.ends_with(gps::kTrackSuffix)) {
-            tracks.push_back({std::move(name), bytes});
+        if (name.ends_with(gps::kTrackSuffix) || name.ends_with(kMarksSuffix)) {
+            beside.push_back({std::move(name), bytes});
         } else {
             drives.push_back({std::move(name), bytes});
         }
     }
-    // A drive's track counts with the drive; one whose drive is gone stays
-    // out of it (it is no longer the recorder's to judge).
+    // A drive's own files count with the drive; one whose drive is gone
+    // stays out of it (it is no longer the recorder's to judge).
     for (DriveFile& d : drives) {
         const std::string track = gps::TrackPathFor(d.name);
-        for (const DriveFile& t : tracks) {
-            if (t.name == track) {
+        const std::string marks = MarksPathFor(d.name);
+        for (const DriveFile& t : beside) {
+            if (t.name == track || t.name == marks) {
                 d.bytes += t.bytes;
             }
         }
@@ -86,8 +89,9 @@ RotationResult RotateDrives(const std::filesystem::path& dir, std::uint64_t limi
             }
         } else {
             result.deleted.push_back(name);
-            // Its track goes with it (there may be none).
+            // Its track and marks go with it (there may be none).
             std::filesystem::remove(dir / gps::TrackPathFor(name), ec);
+            std::filesystem::remove(dir / MarksPathFor(name), ec);
         }
     }
     return result;

@@ -7,16 +7,18 @@
 #include <system_error>
 
 #include "gps/track_file.h"
+#include "recorder/alert_marks.h"
 #include "recorder/drive_rotation.h"
 
 namespace veltra::recorder {
 
 struct DriveWriter::Command {
-    enum Kind { Begin, Bytes, End, Track } kind;
+    enum Kind { Begin, Bytes, End, Track, Mark } kind;
     DriveStart start;
     std::uint64_t limit = 0;
     std::vector<std::uint8_t> bytes;
     gps::TrackPoint point;
+    std::string line = {};  // a mark's
 };
 
 DriveWriter::DriveWriter(std::filesystem::path dir, FailureHandler onFailure)
@@ -88,6 +90,19 @@ void DriveWriter::AppendFix(const gps::Fix& fix) {
     // The point is encoded on the thread, which knows the track's header.
     commands_.push_back({Command::Track, {}, 0, {}, {handedOver_, fix}});
     ++queued_;
+}
+
+void DriveWriter::AppendMark(std::uint64_t alertAt, const std::string& mark) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!recording_) {
+            return;
+        }
+        commands_.push_back({Command::Mark, {}, 0, {}, {}, EncodeMarkLine({alertAt, mark})});
+        ++queued_;
+        writeWanted_ = true;
+    }
+    wake_.notify_one();
 }
 
 void DriveWriter::WriteSoon() {
@@ -167,6 +182,9 @@ void DriveWriter::Run() {
                 case Command::Track:
                     WriteTrackPoint(c.point);
                     break;
+                case Command::Mark:
+                    WriteMark(c.line);
+                    break;
             }
         }
         lock.lock();
@@ -182,6 +200,7 @@ void DriveWriter::OpenDrive(const DriveStart& start) {
     told_ = false;
     sinceRotation_ = 0;
     trackBase_.reset();
+    marksStarted_ = false;
     fileName_.clear();
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
@@ -266,9 +285,24 @@ void DriveWriter::WriteTrackPoint(const gps::TrackPoint& point) {
     }
     const auto record = gps::EncodeTrackPoint(point, *trackBase_);
     out.insert(out.end(), record.begin(), record.end());
-    const std::string path = gps::TrackPathFor((dir_ / fileName_).string());
+    WriteBeside(gps::TrackPathFor((dir_ / fileName_).string()), mode, out);
+}
+
+void DriveWriter::WriteMark(const std::string& line) {
+    if (fileName_.empty()) {
+        return;
+    }
+    // As the track: marks left by a drive of the same name that is gone are
+    // no part of this one.
+    const char* mode = marksStarted_ ? "ab" : "wb";
+    marksStarted_ = true;
+    WriteBeside(MarksPathFor((dir_ / fileName_).string()), mode, {line.begin(), line.end()});
+}
+
+void DriveWriter::WriteBeside(const std::string& path, const char* mode,
+                              const std::vector<std::uint8_t>& bytes) {
     std::FILE* f = std::fopen(path.c_str(), mode);
-    bool ok = f != nullptr && std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    bool ok = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     const int error = errno;
     if (f != nullptr && std::fclose(f) != 0) {
         ok = false;

@@ -40,6 +40,10 @@ public:
     // A fix that arrives now, for the drive's track: kept with the drive
     // bytes handed over so far, at most about one a second.
     void AppendFix(const gps::Fix& fix);
+    // The mark of the alert that began `alertAt` bytes into the drive (see
+    // alert_marks.h), kept beside it at once: a mark is rare, and the
+    // program may be killed before the next tick.
+    void AppendMark(std::uint64_t alertAt, const std::string& mark);
     // Ends the drive; its pending bytes are still written.
     void End();
     // Writes the bytes handed over so far, soon and without waiting for it.
@@ -77,6 +81,10 @@ private:
     void WriteBatch(const std::vector<std::uint8_t>& batch);
     void OpenDrive(const DriveStart& start);
     void WriteTrackPoint(const gps::TrackPoint& point);
+    void WriteMark(const std::string& line);
+    // Appends `bytes` to the file beside the drive at `path` ("wb": afresh).
+    void WriteBeside(const std::string& path, const char* mode,
+                     const std::vector<std::uint8_t>& bytes);
 
     const std::filesystem::path dir_;
     FailureHandler onFailure_;
@@ -102,6 +110,7 @@ private:
     std::uint64_t limit_ = 0;
     std::uint64_t sinceRotation_ = 0;
     std::optional<double> trackBase_;  // the header's time, once written
+    bool marksStarted_ = false;        // this drive's marks file written to
     bool told_ = false;
 
     std::thread thread_;

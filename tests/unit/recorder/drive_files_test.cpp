@@ -85,8 +85,8 @@ TEST(DriveRotation, OnDiskRemovesOnlyWhatMustGo) {
     EXPECT_TRUE(RotateDrives(dir / "missing", 0, "").deleted.empty());
 }
 
-// A drive's track counts in the limit and goes with its drive; a track of
-// its own (its drive gone) is left alone.
+// A drive's track and marks count in the limit and go with their drive; a
+// track of its own (its drive gone) is left alone.
 TEST(DriveRotation, ATrackCountsWithItsDriveAndGoesWithIt) {
     const auto dir = std::filesystem::path(testing::TempDir()) / "rotation_tracks";
     std::filesystem::remove_all(dir);
@@ -95,15 +95,17 @@ TEST(DriveRotation, ATrackCountsWithItsDriveAndGoesWithIt) {
         std::ofstream(dir / name, std::ios::binary) << std::string(bytes, 'x');
     };
     make("2024-05-01_10-00-00.vsdrive", 300);
-    make("2024-05-01_10-00-00.vstrack", 200);
+    make("2024-05-01_10-00-00.vstrack", 150);
+    make("2024-05-01_10-00-00.vsmarks", 50);
     make("2024-05-01_11-00-00.vsdrive", 300);
-    make("2024-05-01_11-00-00.vstrack", 200);
+    make("2024-05-01_11-00-00.vstrack", 150);
     make("2024-04-01_11-00-00.vstrack", 5000);
-    // Drives alone (600) would fit in 900; with their tracks (1000) not.
+    // Drives and tracks (900) would fit in 900; with the marks (950) not.
     const RotationResult r = RotateDrives(dir, 900, "2024-05-01_11-00-00.vsdrive");
     EXPECT_FALSE(r.error);
     EXPECT_EQ(r.deleted, std::vector<std::string>{"2024-05-01_10-00-00.vsdrive"});
     EXPECT_FALSE(std::filesystem::exists(dir / "2024-05-01_10-00-00.vstrack"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "2024-05-01_10-00-00.vsmarks"));
     EXPECT_TRUE(std::filesystem::exists(dir / "2024-05-01_11-00-00.vstrack"));
     EXPECT_TRUE(std::filesystem::exists(dir / "2024-04-01_11-00-00.vstrack"));
 }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "gps/track_file.h"
+#include "recorder/alert_marks.h"
 #include "recorder/drive_writer.h"
 
 namespace veltra::recorder {
@@ -126,6 +127,36 @@ TEST(DriveWriter, TheTickHasTheBytesWrittenWithoutAFlush) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(ReadAll(file), (std::vector<std::uint8_t>{0xFE, 1, 2}));
+    EXPECT_TRUE(told.all().empty());
+}
+
+// A mark reaches the disk without waiting for the tick (the program may be
+// killed before it), and marks left by a drive of the same name that is
+// gone are no part of the new one.
+TEST(DriveWriter, MarksGoBesideTheDriveAtOnce) {
+    const auto dir = FreshDir("writer_marks");
+    std::filesystem::create_directories(dir);
+    const auto marks = dir / "2024-05-01_14-03-22.vsmarks";
+    std::ofstream(marks) << "5 left behind\n";
+    Told told;
+    DriveWriter writer(dir, [&](const std::string& m) { told(m); });
+    writer.AppendMark(1, "before any drive");
+    writer.Begin({2024, 5, 1, 14, 3, 22, 0}, 1 << 30);
+    const std::vector<std::uint8_t> chunk(100, 0x11);
+    writer.Append(chunk);
+    writer.AppendMark(100, "locked out");
+    writer.AppendMark(100, "locked out, then X");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ReadMarksFile(marks.string()).size() < 2 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(ReadMarksFile(marks.string()),
+              (std::vector<AlertMark>{{100, "locked out"}, {100, "locked out, then X"}}));
+    writer.End();
+    writer.AppendMark(100, "after the end");
+    writer.Flush();
+    EXPECT_EQ(ReadMarksFile(marks.string()).size(), 2u);
     EXPECT_TRUE(told.all().empty());
 }
 
