@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "gps/track_file.h"
+#include "recorder/alert_marks.h"
 #include "recorder/drive_alerts.h"
 #include "recorder/drive_file.h"
 #include "recorder/drive_map.h"
@@ -25,6 +26,7 @@ int PrintAlerts(const std::string& file, bool csv, std::ostream& out, std::ostre
     }
     auto alerts = recorder::FindAlerts(index);
     recorder::PlaceAlerts(alerts, gps::ReadTrackFile(gps::TrackPathFor(file)));
+    recorder::MarkAlerts(alerts, recorder::ReadMarksFile(recorder::MarksPathFor(file)));
     const auto rows = recorder::DescribeAlerts(alerts, start, index.size());
     out << (csv ? recorder::AlertCsv(rows) : recorder::AlertTable(rows));
     if (!out.flush()) {

@@ -21,6 +21,7 @@
 #include "gps/track_file.h"
 #include "port/baud_rate.h"
 #include "port/qt/qt_serial_port.h"
+#include "recorder/alert_marks.h"
 #include "recorder/drive_file.h"
 #include "recorder/drive_map.h"
 #include "recorder/qt/alert_list_dialog.h"
@@ -206,6 +207,7 @@ bool DriveFeature::startReplay(const QString& path, int speed) {
     session_ =
         std::make_unique<recorder::ReplaySession>(std::move(index), drive.start, form_.face());
     session_->setTrack(gps::ReadTrackFile(gps::TrackPathFor(path.toStdString())));
+    session_->setMarks(recorder::ReadMarksFile(recorder::MarksPathFor(path.toStdString())));
     strip_->setSpeed(speed);
     strip_->setSpeedUnit(speedUnit());
     strip_->attach(session_.get());
@@ -256,6 +258,9 @@ void DriveFeature::showAlerts() {
         [this](std::uint64_t offset) { seekTo(offset); }, [this] { return chooseExportFile(); },
         [this](const QString& text) { tell(text); }, &form_, speedUnit());
     alertList_->setAttribute(Qt::WA_DeleteOnClose);
+    if (lockOutPlace_) {
+        alertList_->setLockOut(lockOutPlace_);
+    }
     // Beside the window, not over it: a double click seeks, and the face
     // shows what the row says.
     const QScreen* screen = form_.screen();

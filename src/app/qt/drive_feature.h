@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -27,6 +28,7 @@ class MainWindow;
 
 namespace recorder {
 class AlertListDialog;
+struct DriveAlert;
 class DriveRecorder;
 class LinkStatusWindow;
 class ReplaySession;
@@ -78,6 +80,11 @@ public:
     // ".kml" name, GPX 1.1 otherwise. False (and told) when it cannot.
     bool exportDrive(const QString& drivePath, const QString& mapPath);
     void showAlerts();
+    // Makes the user's lockout at an alert's place, for the alert list's
+    // "Lock Out This Place" (see AlertListDialog::setLockOut).
+    void setLockOutPlace(std::function<QString(const recorder::DriveAlert&)> lockOut) {
+        lockOutPlace_ = std::move(lockOut);
+    }
     void showLinkStatus();
 
 private:
@@ -102,6 +109,7 @@ private:
     std::unique_ptr<recorder::ReplaySession> session_;
     QPointer<recorder::LinkStatusWindow> linkStatus_;
     QPointer<recorder::AlertListDialog> alertList_;
+    std::function<QString(const recorder::DriveAlert&)> lockOutPlace_;
     std::vector<QShortcut*> replayKeys_;
     gps::GpsdClient* gpsd_ = nullptr;
 };

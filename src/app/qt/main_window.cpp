@@ -24,6 +24,7 @@
 #include "platform/qt/qt_monotonic_clock.h"
 #include "platform/qt/qt_task_queue.h"
 #include "platform/qt/qt_timer.h"
+#include "recorder/drive_alerts.h"
 #include "recorder/qt/drive_recorder.h"
 #include "settings/store_write_notice.h"
 #include "window/guarded_prompt.h"
@@ -39,6 +40,8 @@ public:
     explicit Hooks(MainWindow& form) : form_(form) {}
     void BeginAlert() override {
         form_.alerts_->BeginAlert();
+        alertAt_ = form_.drives_->recorder().currentBytes();
+        written_.clear();
         // A lockout here mutes at once, by the same posted pulse as a mute
         // time of 0, and the alert gets no other: the countdown is dropped.
         if (!form_.drives_->replaying() &&
@@ -46,14 +49,26 @@ public:
             form_.alerts_->CancelMute();
             form_.later_->Post([&alerts = *form_.alerts_] { alerts.AutoMute(); });
         }
+        KeepMark();
     }
     void EndAlert() override {
         form_.lockouts_->live().AlertEnded();
         form_.alerts_->EndAlert();
     }
+    // The alert's mark goes beside the drive as it is made or changes
+    // ("locked out", then "locked out, then K"), for the alert list.
+    void KeepMark() {
+        const std::string mark = form_.lockouts_->live().Mark();
+        if (mark != written_ && !mark.empty()) {
+            written_ = mark;
+            form_.drives_->recorder().onMark(alertAt_, mark);
+        }
+    }
 
 private:
     MainWindow& form_;
+    std::uint64_t alertAt_ = 0;  // the drive's bytes when the alert began
+    std::string written_;
 };
 
 MainWindow::MainWindow(MainWindowPlatform platform) : platform_(std::move(platform)) {
@@ -169,6 +184,10 @@ void MainWindow::buildParts() {
     lockouts_ = new lockouts::LockoutFeature(*this, *store_, *guardedPrompt_, menus_->optionsMenu,
                                              menus_->popupOptionsMenu, menus_->popupMenu);
     connect(&drives_->gpsd(), &gps::GpsdClient::fixReceived, this, &MainWindow::onFixArrived);
+    drives_->setLockOutPlace([this](const recorder::DriveAlert& alert) {
+        const gps::Fix& at = *alert.startFix;
+        return lockouts_->lockOutPlace(alert.bands, {at.latitude, at.longitude}, at.track, at.time);
+    });
     port_->setReceiveHandler(
         [this](int event, std::span<const std::uint8_t> bytes) { onPortBytes(event, bytes); });
     watchdogTimer->setOnTick([this] { connection_->onWatchdogTick(); });
@@ -209,6 +228,7 @@ void MainWindow::onPortBytes(int event, std::span<const std::uint8_t> bytes) {
     receivePath_->OnBytesReceived(event, bytes);
     // A band that lit during an alert is marked (and learned) by lockouts.
     lockouts_->live().AlertFrame(receivePath_->decoder().state(), true);
+    hooks_->KeepMark();
     updateRepeatsQuiet();
 }
 

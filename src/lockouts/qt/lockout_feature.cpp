@@ -52,6 +52,32 @@ void LockoutFeature::lockOutCurrentAlert() {
     }
 }
 
+QString LockoutFeature::lockOutPlace(const LitBands& bands, const Place& place,
+                                     std::optional<double> heading, double fixTime) {
+    if (!ensureOpen() || !live_->available()) {
+        tell(QStringLiteral("Lockouts are off: their file %1 cannot be used.").arg(path_));
+        return {};
+    }
+    if (live_->LockOutPlace(bands, place, heading, fixTime) == 0) {
+        // A file that failed just now has been told of already.
+        if (live_->available()) {
+            tell(
+                QStringLiteral("Only K, X and Ka can be locked out; this alert has none of them."));
+        }
+        return {};
+    }
+    QStringList names;
+    for (Band b : {kX, kK, kKa}) {
+        if (bands.at(b)) {
+            names << QString::fromLatin1(BandName(b));
+        }
+    }
+    return QStringLiteral("%1 locked out at %2, %3.")
+        .arg(names.join(QLatin1Char(' ')))
+        .arg(place.latitude, 0, 'f', 6)
+        .arg(place.longitude, 0, 'f', 6);
+}
+
 LockoutFeature::~LockoutFeature() = default;
 
 void LockoutFeature::tell(const QString& text) {

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "lockouts/lockout_db.h"
 #include "lockouts/lockout_live.h"
@@ -42,6 +43,12 @@ public:
     // "Lock Out Current Alert": the user's own lockout for every lit band
     // (laser aside) where the car is now.
     void lockOutCurrentAlert();
+    // The alert list's "Lock Out This Place": the user's own lockout for
+    // each of `bands` (laser aside) at a recorded place. What it made, for a
+    // line of the list ("K locked out at 48.137000, 11.575000."); empty when
+    // nothing could be made (told).
+    QString lockOutPlace(const LitBands& bands, const Place& place, std::optional<double> heading,
+                         double fixTime);
 
     LockoutLive& live() { return *live_; }
     LockoutEngine& engine() { return *engine_; }

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTableWidget>
@@ -40,6 +41,10 @@ AlertListDialog::AlertListDialog(const std::vector<DriveAlert>& alerts,
             headers << QString::fromStdString(h);
         }
     }
+    const bool marks = AnyMark(rows_);
+    if (marks) {
+        headers << QString::fromLatin1(kMarkHeader);
+    }
     table_->setColumnCount(int(headers.size()));
     table_->setHorizontalHeaderLabels(headers);
     table_->setRowCount(static_cast<int>(rows_.size()));
@@ -56,6 +61,9 @@ AlertListDialog::AlertListDialog(const std::vector<DriveAlert>& alerts,
                                          &row.place.speed, &row.place.heading}) {
                 cells << QString::fromStdString(*s);
             }
+        }
+        if (marks) {
+            cells << QString::fromStdString(row.mark);
         }
         for (int c = 0; c < int(cells.size()); ++c) {
             table_->setItem(r, c, new QTableWidgetItem(cells[c]));
@@ -95,6 +103,41 @@ AlertListDialog::AlertListDialog(const std::vector<DriveAlert>& alerts,
     layout->addWidget(exportNote_);
     layout->addLayout(buttons);
     resize(520, 300);
+}
+
+void AlertListDialog::setLockOut(std::function<QString(const DriveAlert&)> lockOut) {
+    lockOut_ = std::move(lockOut);
+    table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const int row = table_->rowAt(at.y());
+        if (row < 0) {
+            return;
+        }
+        table_->selectRow(row);
+        const DriveAlert& alert = alerts_[static_cast<std::size_t>(row)];
+        QMenu menu(this);
+        QAction* lock = menu.addAction(QStringLiteral("Lock Out This Place"));
+        lock->setObjectName(QStringLiteral("lockOutPlaceAction"));
+        // Where the alert began is the place; without a fix there is none.
+        lock->setEnabled(alert.startFix.has_value());
+        connect(lock, &QAction::triggered, this, [this, row] { lockOutRow(row); });
+        menu.exec(table_->viewport()->mapToGlobal(at));
+    });
+}
+
+void AlertListDialog::lockOutRow(int row) {
+    if (!lockOut_ || row < 0 || row >= static_cast<int>(alerts_.size())) {
+        return;
+    }
+    const DriveAlert& alert = alerts_[static_cast<std::size_t>(row)];
+    if (!alert.startFix) {
+        return;
+    }
+    const QString made = lockOut_(alert);
+    if (!made.isEmpty()) {
+        exportNote_->setText(made);
+        exportNote_->show();
+    }
 }
 
 bool AlertListDialog::exportTo(QString path) {

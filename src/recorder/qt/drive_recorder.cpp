@@ -59,6 +59,10 @@ void DriveRecorder::onFix(const gps::Fix& fix) {
     writer_->AppendFix(fix);
 }
 
+void DriveRecorder::onMark(std::uint64_t alertAt, const std::string& mark) {
+    writer_->AppendMark(alertAt, mark);
+}
+
 void DriveRecorder::onSecond() {
     if (connectionSeen_ && !port_.isOpen()) {
         endDrive();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "gps/fix.h"
 #include "platform/prompt.h"
@@ -38,6 +39,9 @@ public:
     void endDrive();
     // A fix from the receiver, for the track beside the drive in progress.
     void onFix(const gps::Fix& fix);
+    // What was done about the alert that began `alertAt` bytes into the
+    // drive in progress, for the alert list (see alert_marks.h).
+    void onMark(std::uint64_t alertAt, const std::string& mark);
 
     QString currentDrive() const;
     std::uint64_t currentBytes() const;

@@ -19,6 +19,10 @@ ReplaySession::ReplaySession(DriveIndex drive, std::optional<DriveStart> start, 
     showAt(0);
 }
 
+void ReplaySession::setMarks(const std::vector<AlertMark>& marks) {
+    MarkAlerts(alerts_, marks);
+}
+
 void ReplaySession::setTrack(std::vector<gps::TrackPoint> track) {
     track_ = std::move(track);
     PlaceAlerts(alerts_, track_);

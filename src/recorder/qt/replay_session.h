@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "link/display_decoder.h"
+#include "recorder/alert_marks.h"
 #include "recorder/drive_alerts.h"
 #include "recorder/drive_index.h"
 
@@ -29,6 +30,9 @@ public:
     // and tells where each moment of the replay was.
     void setTrack(std::vector<gps::TrackPoint> track);
     const std::vector<gps::TrackPoint>& track() const { return track_; }
+    // What the live drive did about its alerts (none for a drive without
+    // a .vsmarks): shown in its alert list.
+    void setMarks(const std::vector<AlertMark>& marks);
 
     std::uint64_t position() const { return position_; }
     bool playing() const { return playing_; }

@@ -4,14 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTableWidget>
 #include <QTimer>
 #include <fstream>
 
 #include "app/qt/drive_feature.h"
 #include "gps/qt/gpsd_client.h"
+#include "gps/track_file.h"
 #include "lockouts/qt/lockout_feature.h"
 #include "main_window_harness.h"
 #include "platform/qt/qt_timer.h"
+#include "recorder/qt/alert_list_dialog.h"
+#include "recorder/qt/drive_recorder.h"
+#include "recorder/qt/replay_session.h"
 #include "support/gpsfake.h"
 
 namespace veltra::test {
@@ -248,6 +256,167 @@ TEST_F(LockoutWiringTest, FixesUnlearnOnlyWhileTheDetectorIsHeardLive) {
     EXPECT_EQ(form->lockouts().engine().size(), 1u) << "connected, but nothing heard";
     pass(true);
     EXPECT_EQ(form->lockouts().engine().size(), 0u) << "a clean pass on a live drive";
+}
+
+// The cells of the replay's alert list, a row of cells per alert.
+std::vector<QStringList> ListCells(recorder::AlertListDialog& list, QStringList& headers) {
+    auto* table = list.findChild<QTableWidget*>(QStringLiteral("alertTable"));
+    std::vector<QStringList> rows;
+    for (int c = 0; c < table->columnCount(); ++c) {
+        headers << table->horizontalHeaderItem(c)->text();
+    }
+    for (int r = 0; r < table->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table->columnCount(); ++c) {
+            cells << table->item(r, c)->text();
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// The list is made from the drive's bytes afterwards; what lockouts did on
+// the live drive comes with it, on the right alerts.
+TEST_F(LockoutWiringTest, TheAlertListShowsWhatLockoutsDidOnTheLiveDrive) {
+    store.set("AutoMute", "0");
+    load();
+    form->lockouts().setFixSource(&fix);
+    lockOutHere();
+    connectLive();
+    for (int i = 0; i < 20; ++i) {
+        send(DisplayState{});
+    }
+    send(KAlert(7));  // strong: sounds
+    send(KAlert(0));
+    send(KAlert(3));  // muted ...
+    DisplayState both = KAlert(3);
+    both.Band[kX] = true;
+    send(both);  // ... and then X lights
+    send(KAlert(0));
+    send(KAlert(2));  // muted
+    send(KAlert(0));
+    for (int i = 0; i < 20; ++i) {
+        send(DisplayState{});
+    }
+    ASSERT_TRUE(WaitFor([&] { return pulses().size() == 4u; }));
+    const QString drive = form->drives().recorder().currentDrive();
+    ASSERT_FALSE(drive.isEmpty());
+    form->drives().recorder().flush();
+
+    ASSERT_TRUE(form->drives().startReplay(drive));
+    form->drives().session()->pause();
+    form->drives().showAlerts();
+    auto* list = form->drives().alertList();
+    ASSERT_NE(list, nullptr);
+    QStringList headers;
+    const auto rows = ListCells(*list, headers);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(headers.last(), QStringLiteral("Muted"));
+    EXPECT_EQ(rows[0].last(), QString());
+    EXPECT_EQ(rows[1].last(), QStringLiteral("locked out, then X"));
+    EXPECT_EQ(rows[1][2], QStringLiteral("X K"));
+    EXPECT_EQ(rows[2].last(), QStringLiteral("locked out"));
+    for (const auto& shown : prompt.shown) {
+        ADD_FAILURE() << shown.text;
+    }
+}
+
+// "Lock Out This Place" on a replayed alert makes the user's own lockout
+// where the alert began; an alert without a place offers nothing to lock.
+TEST_F(LockoutWiringTest, TheAlertListLocksOutThePlaceOfAnAlert) {
+    store.set("AutoConnect", "0");
+    load();
+    std::string bytes;
+    auto hold = [&](const DisplayState& s, int frames) {
+        const auto frame = EncodeFrame(s);
+        for (int i = 0; i < frames; ++i) {
+            bytes.append(frame.begin(), frame.end());
+        }
+    };
+    DisplayState kx = KAlert(4);
+    kx.Band[kX] = true;
+    hold(DisplayState{}, 60);
+    hold(kx, 30);  // at about 1500 bytes: placed
+    hold(DisplayState{}, 300);
+    hold(KAlert(2), 30);  // at about 9750 bytes: the fix was lost by then
+    hold(DisplayState{}, 30);
+    const QString drive = dir.filePath(QStringLiteral("2024-05-01_14-00-00.vsdrive"));
+    std::ofstream(drive.toStdString(), std::ios::binary) << bytes;
+    {
+        std::ofstream track(gps::TrackPathFor(drive.toStdString()), std::ios::binary);
+        const auto header = gps::EncodeTrackHeader(1714572000);
+        track.write(reinterpret_cast<const char*>(header.data()), header.size());
+        for (std::uint64_t at = 0; at <= 2880; at += 720) {
+            gps::TrackPoint p;
+            p.at = at;
+            p.fix.mode = gps::FixMode::ThreeD;
+            p.fix.time = 1714572000 + double(at) / 720;
+            p.fix.latitude = 48.137 + double(at) * 1e-7;
+            p.fix.longitude = 11.575;
+            p.fix.track = 45;
+            const auto r = gps::EncodeTrackPoint(p, 1714572000);
+            track.write(reinterpret_cast<const char*>(r.data()), r.size());
+        }
+    }
+    ASSERT_TRUE(form->drives().startReplay(drive));
+    form->drives().session()->pause();
+    form->drives().showAlerts();
+    auto* list = form->drives().alertList();
+    ASSERT_NE(list, nullptr);
+    auto* table = list->findChild<QTableWidget*>(QStringLiteral("alertTable"));
+    ASSERT_EQ(table->rowCount(), 2);
+    ASSERT_TRUE(WaitFor([&] { return table->viewport()->isVisible(); }));
+
+    // Right-clicks `row` and takes the menu's item, triggering it if it is
+    // enabled; whether it was.
+    auto contextMenu = [&](int row) {
+        bool enabled = false, seen = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) {
+                return;
+            }
+            poll.stop();
+            auto* item = menu->findChild<QAction*>(QStringLiteral("lockOutPlaceAction"));
+            seen = item != nullptr && item->text() == QStringLiteral("Lock Out This Place");
+            enabled = item != nullptr && item->isEnabled();
+            if (enabled) {
+                menu->setActiveAction(item);
+                item->trigger();
+            }
+            menu->close();
+        });
+        poll.start(10);
+        const QRect cell = table->visualItemRect(table->item(row, 0));
+        emit table->customContextMenuRequested(cell.center());
+        EXPECT_TRUE(seen) << "row " << row;
+        return enabled;
+    };
+    EXPECT_FALSE(contextMenu(1)) << "no place where the second alert began";
+    EXPECT_EQ(form->lockouts().engine().size(), 0u);
+    EXPECT_TRUE(contextMenu(0));
+    auto all = form->lockouts().engine().All();
+    ASSERT_EQ(all.size(), 2u) << "a lockout for each band lit";
+    std::sort(all.begin(), all.end(), [](const lockouts::Lockout& a, const lockouts::Lockout& b) {
+        return a.band < b.band;
+    });
+    EXPECT_EQ(all[0].band, kK);
+    EXPECT_EQ(all[1].band, kX);
+    for (const auto& l : all) {
+        EXPECT_EQ(l.origin, lockouts::Origin::User);
+        EXPECT_TRUE(l.locked);
+        EXPECT_NEAR(l.place.latitude, 48.137 + 1440e-7, 1e-7) << "the fix before the alert";
+        EXPECT_NEAR(l.place.longitude, 11.575, 1e-7);
+        ASSERT_TRUE(l.heading);
+        EXPECT_NEAR(*l.heading, 45, 0.01);
+    }
+    auto* note = list->findChild<QLabel*>(QStringLiteral("exportNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), QStringLiteral("X K locked out at 48.137144, 11.575000."));
+    for (const auto& shown : prompt.shown) {
+        ADD_FAILURE() << shown.text;
+    }
 }
 
 }  // namespace

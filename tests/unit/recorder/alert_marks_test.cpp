@@ -19,17 +19,18 @@ TEST(AlertMarks, OnlyWholeSoundLinesAreRead) {
                              EncodeMarkLine({1440, "locked out, then K"}) +
                              EncodeMarkLine({9000, "muted, slow"});
     EXPECT_EQ(good, "1440 locked out\n1440 locked out, then K\n9000 muted, slow\n");
-    EXPECT_EQ(DecodeMarks(good), (std::vector<AlertMark>{{1440, "locked out"},
-                                                         {1440, "locked out, then K"},
-                                                         {9000, "muted, slow"}}));
-    const std::string bad = "x12 locked out\n"       // no number
-                            "12\n"                   // no mark
-                            "12 \n"                  // an empty one
-                            "-5 locked out\n"        // no offset of a drive
-                            "99999999999999999999999 locked out\n"  // out of range
-                            "12 bell\a\n" +                         // a control character
-                            std::string(300, '7') + " locked out\n" + "12 " +
-                            std::string(300, 'x') + "\n";
+    EXPECT_EQ(DecodeMarks(good),
+              (std::vector<AlertMark>{
+                  {1440, "locked out"}, {1440, "locked out, then K"}, {9000, "muted, slow"}}));
+    const std::string bad =
+        "x12 locked out\n"                      // no number
+        "12\n"                                  // no mark
+        "12 \n"                                 // an empty one
+        "-5 locked out\n"                       // no offset of a drive
+        "99999999999999999999999 locked out\n"  // out of range
+        "12 bell\a\n" +                         // a control character
+        std::string(300, '7') +
+        " locked out\n" + "12 " + std::string(300, 'x') + "\n";
     EXPECT_TRUE(DecodeMarks(bad).empty());
     EXPECT_EQ(DecodeMarks(good + "2000 locked o"),  // torn by a kill
               DecodeMarks(good));

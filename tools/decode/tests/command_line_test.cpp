@@ -175,6 +175,16 @@ TEST_F(CommandLine, AlertsOfADriveWithATrackCarryTheirPlaces) {
               "2024-05-01T14:00:35,1.0,Laser,8,,,,,\r\n");
     ASSERT_EQ(Run("--alerts " + file.string()), 0) << err;
     EXPECT_NE(out.find("52.200000    6.500000         36  90\n"), std::string::npos) << out;
+
+    // What the program did about the X alert, kept beside the drive.
+    std::ofstream(dir / "2024-05-01_14-00-00.vsmarks") << "18100 locked out, then K\n";
+    ASSERT_EQ(Run("--alerts --csv " + file.string()), 0) << err;
+    EXPECT_NE(out.find(",Heading (degrees),Muted\r\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(",36,90,\"locked out, then K\"\r\n"), std::string::npos) << out;
+    ASSERT_EQ(Run("--alerts " + file.string()), 0) << err;
+    EXPECT_NE(out.find("36  90       locked out, then K\n"), std::string::npos) << out;
+    ASSERT_EQ(Run("--gpx " + file.string()), 0) << err;
+    EXPECT_NE(out.find("arrows: none, locked out, then K</desc>"), std::string::npos) << out;
 }
 
 struct MapItem {
