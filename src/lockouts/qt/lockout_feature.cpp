@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "gps/qt/locale_unit.h"
+#include "lockouts/qt/lockout_options.h"
 #include "lockouts/qt/lockouts_dialog.h"
 
 namespace veltra::lockouts {
@@ -156,6 +157,7 @@ void LockoutFeature::showDialog() {
             prompt_.show(kTitle, text.toStdString(), PromptIcon::Information, PromptButtons::Ok);
         }};
     LockoutsDialog dialog(*engine_, std::move(ask), &window_);
+    dialog.setOptions(new LockoutOptions(store_, gps::ImperialLocale(), &dialog));
     dialog.exec();
 }
 

@@ -79,6 +79,10 @@ LockoutsDialog::LockoutsDialog(LockoutEngine& engine, Ask ask, QWidget* parent)
     refresh();
 }
 
+void LockoutsDialog::setOptions(QWidget* options) {
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, options);
+}
+
 void LockoutsDialog::refresh() {
     const auto all = engine_.All();
     table_->setRowCount(static_cast<int>(all.size()));

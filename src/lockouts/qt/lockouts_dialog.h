@@ -26,6 +26,10 @@ public:
     };
     LockoutsDialog(LockoutEngine& engine, Ask ask, QWidget* parent = nullptr);
 
+    // Puts `options` (the program's lockout switches) above the list; the
+    // dialog owns it.
+    void setOptions(QWidget* options);
+
     void refresh();
     void deleteSelected();
     void deleteAll();

@@ -4,17 +4,21 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCheckBox>
 #include <QFile>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 
+#include "lockouts/lockout_rules.h"
 #include "lockouts/qt/lockout_feature.h"
+#include "lockouts/qt/lockout_options.h"
 #include "lockouts/qt/lockouts_dialog.h"
 #include "support/fakes.h"
 
@@ -132,6 +136,36 @@ TEST(LockoutsDialogTest, AFileThatCannotBeReadOrWrittenIsTold) {
     EXPECT_FALSE(dialog.exportTo(dir.filePath(QStringLiteral("no/such/folder/x.csv"))));
     EXPECT_EQ(asked.told.size(), 3);
     EXPECT_EQ(engine.size(), 0u);
+}
+
+// The switch and the slow speed atop the dialog show what the rules use
+// (a hand-edited value they refuse shows as the default) and store a
+// change at once, in the user's unit.
+TEST(LockoutOptionsTest, ShowWhatTheRulesUseAndStoreChangesAtOnce) {
+    test::MemorySettingsStore store;
+    store.set("Lockouts", "false");
+    store.set("MuteBelowSpeed", "-40");  // refused: the rules keep 0, off
+    store.set("SpeedUnit", "mph");
+    LockoutOptions options(store, false);
+    QCheckBox* check = options.enabledCheck();
+    QSpinBox* slow = options.slowSpeedBox();
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_EQ(slow->value(), 0);
+    EXPECT_EQ(slow->text(), "off");
+    EXPECT_EQ(slow->suffix(), " mph");
+    EXPECT_EQ(store.get("MuteBelowSpeed"), "-40") << "showing changes nothing";
+
+    check->click();
+    slow->setValue(12);
+    const Rules rules = ReadRules(store);
+    EXPECT_TRUE(rules.enabled);
+    EXPECT_NEAR(rules.muteBelowMetresPerSecond, 12 * 0.44704, 1e-9);
+
+    store.set("SpeedUnit", "km/h");
+    store.set("MuteBelowSpeed", "25");
+    LockoutOptions metric(store, true);
+    EXPECT_EQ(metric.slowSpeedBox()->value(), 25);
+    EXPECT_EQ(metric.slowSpeedBox()->suffix(), " km/h");
 }
 
 class LockoutFeatureTest : public ::testing::Test {
