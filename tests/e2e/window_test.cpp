@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <fstream>
 #include <string>
 
 #include "e2e/program_harness.h"
@@ -10,6 +11,7 @@
 namespace veltra::e2e {
 
 inline constexpr auto npos = std::string::npos;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -214,6 +216,67 @@ TEST(ProgramWindow, AnOnTopWindowStepsDownForItsAboutBoxAndBackUpAfter) {
     EXPECT_TRUE(WaitUntil([&] {
         return Shell("xwininfo -id " + about + " 2>/dev/null").find("IsViewable") == npos;
     }));
+    EXPECT_TRUE(WaitUntil(above)) << program.netWmState();
+}
+
+// The Lockouts dialog steps the window down too, and a box over the dialog
+// (here: a file that holds no lockouts) leaves it down until the dialog,
+// too, is closed: the window never climbs back over a dialog still up.
+TEST(ProgramWindow, AnOnTopWindowStaysDownUntilTheLastOfItsBoxesIsClosed) {
+    Program program;
+    program.setSetting("AutoConnect", "0");
+    program.setSetting("OnTop", "1");
+    const fs::path notes = program.scratch() / "notes.csv";
+    std::ofstream(notes) << "shopping list\nmilk\n";
+    ASSERT_TRUE(program.start());
+    auto above = [&] { return program.netWmState().find("_NET_WM_STATE_ABOVE") != npos; };
+    ASSERT_TRUE(WaitUntil(above));
+    // The program's other visible top-level window named `title`.
+    auto other = [&](const std::string& title) {
+        std::string found;
+        WaitUntil([&] {
+            for (const std::string& id : Lines(Shell("xdotool search --all --onlyvisible --pid " +
+                                                     std::to_string(program.programPid()) +
+                                                     " --name '^" + title + "$' 2>/dev/null"))) {
+                if (id != program.window()) {
+                    found = id;
+                }
+            }
+            return !found.empty();
+        });
+        return found;
+    };
+    auto gone = [&](const std::string& id) {
+        return WaitUntil([&] {
+            return Shell("xwininfo -id " + id + " 2>/dev/null").find("IsViewable") == npos;
+        });
+    };
+
+    Shell("xdotool windowactivate --sync " + program.window() + " key --clearmodifiers alt+o k");
+    const std::string lockouts = other("Lockouts");
+    ASSERT_FALSE(lockouts.empty());
+    EXPECT_TRUE(WaitUntil([&] { return !above(); })) << program.netWmState();
+
+    Shell("xdotool windowactivate --sync " + lockouts + " key --clearmodifiers alt+i");
+    const std::string open = other("Import Lockouts");
+    ASSERT_FALSE(open.empty());
+    Shell("xdotool windowactivate --sync " + open + " type --delay 5 '" + notes.string() + "'");
+    Shell("xdotool key --window " + open + " --clearmodifiers Return");
+    const std::string box = other("Veltra Scope");
+    ASSERT_FALSE(box.empty()) << "the file holds no lockouts: told";
+    // A box can be mapped a moment before it takes keys: Return again
+    // until it has gone.
+    ASSERT_TRUE(WaitUntil([&] {
+        if (Shell("xwininfo -id " + box + " 2>/dev/null").find("IsViewable") == npos) {
+            return true;
+        }
+        Shell("xdotool windowactivate --sync " + box + " key --clearmodifiers Return");
+        return false;
+    }));
+    EXPECT_FALSE(above()) << "back on top while the Lockouts dialog is still up";
+
+    Shell("xdotool windowactivate --sync " + lockouts + " key --clearmodifiers Escape");
+    ASSERT_TRUE(gone(lockouts));
     EXPECT_TRUE(WaitUntil(above)) << program.netWmState();
 }
 

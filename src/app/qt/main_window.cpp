@@ -183,6 +183,7 @@ void MainWindow::buildParts() {
         nullptr);
     lockouts_ = new lockouts::LockoutFeature(*this, *store_, *guardedPrompt_, menus_->optionsMenu,
                                              menus_->popupOptionsMenu, menus_->popupMenu);
+    lockouts_->setTopMost(topMost_.get());
     connect(&drives_->gpsd(), &gps::GpsdClient::fixReceived, this, &MainWindow::onFixArrived);
     drives_->setLockOutPlace([this](const recorder::DriveAlert& alert) {
         const gps::Fix& at = *alert.startFix;

@@ -7,11 +7,20 @@
 #include "gps/qt/locale_unit.h"
 #include "lockouts/qt/lockout_options.h"
 #include "lockouts/qt/lockouts_dialog.h"
+#include "window/modal_guard.h"
 
 namespace veltra::lockouts {
 
 namespace {
 constexpr const char* kTitle = "Veltra Scope";
+}
+
+template <class Show>
+auto LockoutFeature::guarded(Show&& show) {
+    if (!topMost_) {
+        return show();
+    }
+    return ModalGuard(*topMost_, store_, std::forward<Show>(show));
 }
 
 LockoutFeature::LockoutFeature(QWidget& window, SettingsStore& store, Prompt& prompt,
@@ -143,6 +152,7 @@ void LockoutFeature::showDialog() {
     LockoutsDialog::Ask ask{
         [this](bool saving) {
             const QString filter = QStringLiteral("Lockouts (*.csv *.gpx);;All Files (*)");
+            // Over the dialog, which keeps the window out of the top band.
             return saving
                        ? QFileDialog::getSaveFileName(&window_, QStringLiteral("Export Lockouts"),
                                                       QStringLiteral("lockouts.csv"), filter)
@@ -158,7 +168,7 @@ void LockoutFeature::showDialog() {
         }};
     LockoutsDialog dialog(*engine_, std::move(ask), &window_);
     dialog.setOptions(new LockoutOptions(store_, gps::ImperialLocale(), &dialog));
-    dialog.exec();
+    guarded([&] { return dialog.exec(); });
 }
 
 }  // namespace veltra::lockouts

@@ -18,6 +18,7 @@
 #include "lockouts/lockout_live.h"
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
+#include "platform/window.h"
 
 class QMenu;
 class QWidget;
@@ -34,6 +35,10 @@ public:
                    QMenu* popupOptionsMenu, QMenu* popupMenu = nullptr);
     ~LockoutFeature() override;
 
+    // The window kept on top, which leaves the top band while the dialog
+    // or one of its file boxes is up, so that they are never hidden
+    // behind it.
+    void setTopMost(TopMostOps* topMost) { topMost_ = topMost; }
     // Where positions come from; opens the file. nullptr detaches the
     // source (nothing mutes or learns then) and opens nothing.
     void setFixSource(const CurrentFix* fix);
@@ -63,10 +68,13 @@ private:
         const CurrentFix* source = nullptr;
     };
     void tell(const QString& text);
+    template <class Show>
+    auto guarded(Show&& show);
 
     QWidget& window_;
     SettingsStore& store_;
     Prompt& prompt_;
+    TopMostOps* topMost_ = nullptr;
     ForwardFix fix_;
     std::unique_ptr<LockoutDb> db_;
     std::unique_ptr<LockoutEngine> engine_;

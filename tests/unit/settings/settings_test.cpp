@@ -130,6 +130,13 @@ TEST(ModalGuardRule, LeavesTheBandAndReentersOnlyWhenOnTopIsStored) {
     s.set("OnTop", "1");
     ModalGuard(w, s, [&] { EXPECT_FALSE(w.topMost); });
     EXPECT_TRUE(w.topMost);
+    // A box over a dialog: the window stays out of the band until the
+    // dialog, too, is closed.
+    ModalGuard(w, s, [&] {
+        ModalGuard(w, s, [&] { EXPECT_FALSE(w.topMost); });
+        EXPECT_FALSE(w.topMost) << "above a dialog that is still up";
+    });
+    EXPECT_TRUE(w.topMost);
 }
 
 }  // namespace
