@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -102,7 +103,13 @@ AlertListDialog::AlertListDialog(const std::vector<DriveAlert>& alerts,
     layout->addWidget(table_);
     layout->addWidget(exportNote_);
     layout->addLayout(buttons);
-    resize(520, 300);
+    // Wide enough for every column (a drive with places and marks has
+    // ten), within reason; a narrower screen still scrolls.
+    const QMargins margins = layout->contentsMargins();
+    const int wanted = table_->horizontalHeader()->length() + 2 * table_->frameWidth() +
+                       table_->verticalScrollBar()->sizeHint().width() + margins.left() +
+                       margins.right();
+    resize(std::clamp(wanted, 520, 1100), 300);
 }
 
 void AlertListDialog::setLockOut(std::function<QString(const DriveAlert&)> lockOut) {
