@@ -9,8 +9,8 @@
 
 namespace veltra::recorder {
 
-std::vector<std::string> DrivesToDelete(std::vector<DriveFile> drives, std::uint64_t limitBytes,
-                                        const std::string& inProgress) {
+std::vector<std::string> DrivesToDelete(const std::vector<DriveFile>& drives,
+                                        std::uint64_t limitBytes, const std::string& inProgress) {
     struct Dated {
         DriveStart start;
         const DriveFile* file;

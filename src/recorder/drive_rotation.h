@@ -18,8 +18,8 @@ struct DriveFile {
 
 // The names to delete, oldest first, so that what remains (the drive in
 // progress included) fits in `limitBytes` where it can.
-std::vector<std::string> DrivesToDelete(std::vector<DriveFile> drives, std::uint64_t limitBytes,
-                                        const std::string& inProgress);
+std::vector<std::string> DrivesToDelete(const std::vector<DriveFile>& drives,
+                                        std::uint64_t limitBytes, const std::string& inProgress);
 
 // The drives in `dir`, in no particular order; nothing when it cannot be read.
 std::vector<DriveFile> ListDrives(const std::filesystem::path& dir);
