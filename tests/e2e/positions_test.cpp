@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -119,6 +121,55 @@ TEST(Positions, EachAlertOfALiveDriveGetsThePlaceOfItsMoment) {
         ++placed;
     }
     EXPECT_GE(placed, 3) << csv;
+}
+
+// In a car gpsd comes and goes (a receiver unplugged, the daemon
+// restarted): the program says nothing, keeps the drive, and takes positions
+// again once gpsd is back, within its retry time.
+TEST(Positions, GpsdThatGoesAndComesBackMidDriveIsPickedUpQuietly) {
+    DetectorPty pty;
+    Program program(pty.device());
+    program.setSetting("AutoMute", "0");
+    program.setSetting("AutoHide", "0");
+    const int port = test::FreePort();
+    program.setSetting("GpsdAddress", "127.0.0.1:" + std::to_string(port));
+    const QString log = QStringLiteral(VELTRA_TEST_DATA "/gps/bu353s4.log");
+    auto first = std::make_unique<test::Gpsfake>(port, log, 0.05);
+    ASSERT_TRUE(first->start());
+    ASSERT_TRUE(program.start());
+    pty.feed(Frame(false, Lit::None));
+    const fs::path drives = program.scratch() / "data" / "Veltrascope" / "drives";
+    auto track = [&] {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(drives, ec)) {
+            if (e.path().extension() == ".vstrack") {
+                return gps::ReadTrackFile(e.path().string());
+            }
+        }
+        return std::vector<gps::TrackPoint>{};
+    };
+    ASSERT_TRUE(WaitUntil([&] { return track().size() >= 3; }, std::chrono::seconds(30)));
+
+    first.reset();  // gpsd is gone
+    const auto before = track();
+    ASSERT_FALSE(before.empty());
+    test::Gpsfake second(port, log, 0.05);
+    ASSERT_TRUE(second.start());
+    // The log plays from its start again: its fixes' times go back, which
+    // tells the new points from the old.
+    auto again = [&] {
+        const auto now = track();
+        return std::count_if(now.begin(), now.end(), [&](const gps::TrackPoint& p) {
+            return p.at > before.back().at && p.fix.time < before.back().fix.time;
+        });
+    };
+    EXPECT_TRUE(WaitUntil([&] { return again() >= 3; }, std::chrono::seconds(40)))
+        << "points after gpsd came back: " << again();
+    EXPECT_TRUE(program.running());
+    EXPECT_TRUE(program.otherWindows().empty()) << "a box for a gpsd that went away";
+    pty.stopFeeding();
+    ASSERT_TRUE(program.close());
+    EXPECT_EQ(program.wait(), 0);
 }
 
 }  // namespace
