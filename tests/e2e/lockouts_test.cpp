@@ -221,6 +221,24 @@ protected:
         return false;
     }
 
+    // Polls `done` as the car drives on, until it holds or the car is back
+    // at `place`: what the program does as the car leaves a place is done
+    // before it comes there again.
+    bool beforeNextPass(const Place& place, const std::function<bool()>& done) {
+        bool away = false;
+        while (auto at = watch_->next()) {
+            if (done()) {
+                return true;
+            }
+            const double d = MetresTo(*at, place.latitude, place.longitude);
+            away = away || d > 250;
+            if (away && d <= 250 && Heading(*at, place.heading)) {
+                break;
+            }
+        }
+        return done();
+    }
+
     // Begins an alert with `frame` as soon as the car reaches `place`,
     // and ends it once the car is past; false when the drive ended first.
     bool alertAt(const Place& place, const std::vector<std::uint8_t>& frame,
@@ -305,12 +323,13 @@ TEST_F(LockoutDrive, LearnsMutesSurvivesAKillAndUnlearns) {
             << "the drive ended before learning pass " << pass;
     }
     std::optional<std::vector<Row>> rows;
-    ASSERT_TRUE(WaitUntil([&] {
-        rows = Rows(lockoutFile());
-        const auto k = KAt(rows, kSource);
-        return k && k->locked;
-    })) << "case 1: three passes at the source made no lockout:"
-        << Describe(rows);
+    ASSERT_TRUE(beforeNextPass(kSource,
+                               [&] {
+                                   rows = Rows(lockoutFile());
+                                   const auto k = KAt(rows, kSource);
+                                   return k && k->locked;
+                               }))
+        << "case 1: three passes at the source made no lockout:" << Describe(rows);
     const Row learned = *KAt(rows, kSource);
 
     // Pass 4: muted at once.
@@ -358,11 +377,12 @@ TEST_F(LockoutDrive, LearnsMutesSurvivesAKillAndUnlearns) {
         ASSERT_TRUE(nextPass(kSource) && leave(kSource, 250))
             << "the drive ended before clean pass " << pass;
     }
-    EXPECT_TRUE(WaitUntil([&] {
-        rows = Rows(lockoutFile());
-        return rows && !KAt(rows, kSource);
-    })) << "case 4: three clean passes left the lockout in the file:"
-        << Describe(rows);
+    EXPECT_TRUE(beforeNextPass(kSource,
+                               [&] {
+                                   rows = Rows(lockoutFile());
+                                   return rows && !KAt(rows, kSource);
+                               }))
+        << "case 4: three clean passes left the lockout in the file:" << Describe(rows);
     ASSERT_TRUE(alertAt(kSource, KFrame(3), "the pass after the clean ones"));
 
     ASSERT_TRUE(program_.close());
