@@ -199,12 +199,12 @@ protected:
 
     // The car's next pass at `place`, as the test's own gpsd client sees
     // it: the first report within `within` metres, heading its way, once the
-    // car has been away from there.
+    // car has been farther (so never the pass under way).
     std::optional<Tpv> nextPass(const Place& place, double within = kAlertWithin) {
         bool away = false;
         while (auto at = watch_->next()) {
             const double d = MetresTo(*at, place.latitude, place.longitude);
-            away = away || d > 250;
+            away = away || d > within;
             if (away && d <= within && Heading(*at, place.heading)) {
                 return at;
             }
