@@ -6,27 +6,28 @@
 namespace veltra::e2e {
 
 std::vector<DtrChange> DtrChanges(const std::string& trace, const std::string& device) {
+    // The port's descriptor: from its openat, or named in each call (-y).
     std::smatch m;
-    if (!std::regex_search(trace, m,
-                           std::regex("openat\\([^\"]*\"" + device + "\"[^)]*\\) = ([0-9]+)"))) {
-        return {};
+    std::string fd = "(none)";
+    if (std::regex_search(trace, m,
+                          std::regex("openat\\([^\"]*\"" + device + "\"[^)]*\\) = ([0-9]+)"))) {
+        fd = m[1];
     }
-    const std::string fd = m[1];
     // "12:34:56.789012" (-tt) or "1797122081.655633" (-ttt).
     const std::regex change(
         "(?:([0-9]+):([0-9]+):([0-9.]+)|([0-9]+\\.[0-9]+)) "
-        "ioctl\\(([0-9]+), TIOCMBI([SC]), \\[TIOCM_DTR\\]\\)");
+        "ioctl\\(([0-9]+)(?:<([^>]*)>)?, TIOCMBI([SC]), \\[TIOCM_DTR\\]\\)");
     std::vector<DtrChange> changes;
     for (auto it = std::sregex_iterator(trace.begin(), trace.end(), change);
          it != std::sregex_iterator(); ++it) {
         const auto& c = *it;
-        if (c[5] != fd) {
+        if (c[6].matched ? c[6] != device : c[5] != fd) {
             continue;
         }
         const double at = c[4].matched
                               ? std::stod(c[4])
                               : std::stoi(c[1]) * 3600.0 + std::stoi(c[2]) * 60.0 + std::stod(c[3]);
-        changes.push_back({at, c[6].str()[0]});
+        changes.push_back({at, c[7].str()[0]});
     }
     return changes;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The mute pulses a program sent, read from an strace log of its ioctl and
-// openat calls (strace -f -tt or -ttt), and the test's own clock in the
+// The mute pulses a program sent, read from an strace log of its ioctl
+// calls (strace -f -tt or -ttt, with its openat calls or -y), and the test's own clock in the
 // same terms, so that the two can be set side by side.
 
 #include <chrono>
@@ -18,8 +18,8 @@ struct DtrChange {
     char what;
 };
 
-// The DTR changes on `device` in the log; only those of the descriptor that
-// opened the device count.
+// The DTR changes on `device` in the log: those of the descriptor that
+// opened the device, or of calls that name it (strace -y).
 std::vector<DtrChange> DtrChanges(const std::string& trace, const std::string& device);
 
 // The times at which DTR was raised and lowered again: the mute pulses.

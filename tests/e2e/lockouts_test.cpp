@@ -39,7 +39,7 @@ using std::chrono::system_clock;
 // lies more than "LockoutRepeatMinutes" (5) after the one before.
 constexpr const char* kFirstCorner = "48.1370,11.5750";
 constexpr const char* kLap = "48.1470,11.5750;48.1470,11.5850;48.1370,11.5850;48.1370,11.5750";
-constexpr int kLaps = 13;  // ten passes the test uses, and some to miss while the program starts
+constexpr int kLaps = 16;  // the ten passes the test uses, and some missed while the program starts
 constexpr double kKmh = 40;
 constexpr double kLapSeconds = 334;
 
@@ -185,10 +185,12 @@ protected:
     }
 
     // Starts the program under strace, writing to `trace`, and waits until
-    // it reads the detector and watches gpsd.
+    // it reads the detector and watches gpsd. Only ioctl calls stop the
+    // program for the tracer, so that tracing adds little to the time the
+    // mute takes.
     void start(const fs::path& trace) {
-        ASSERT_TRUE(program_.start("strace --seccomp-bpf -f -ttt -e trace=ioctl,openat -o " +
-                                   trace.string()));
+        ASSERT_TRUE(
+            program_.start("strace --seccomp-bpf -f -ttt -y -e trace=ioctl -o " + trace.string()));
         ASSERT_TRUE(WaitUntil([&] {
             const std::string pid = std::to_string(program_.programPid());
             return program_.holdsOpen(pty_.device()) &&
