@@ -44,14 +44,13 @@ constexpr double kKmh = 40;
 constexpr double kLapSeconds = 334;
 
 struct Place {
-    const char* name;
     double latitude, longitude;
     double heading;  // the car's, going past
 };
 // The false source, halfway up the west side (northbound), and a place of
 // no lockout halfway down the east side (southbound).
-constexpr Place kSource{"the locked place", 48.1420, 11.5750, 0};
-constexpr Place kElsewhere{"a new place", 48.1420, 11.5850, 180};
+constexpr Place kSource{48.1420, 11.5750, 0};
+constexpr Place kElsewhere{48.1420, 11.5850, 180};
 
 // An alert begins this close to a place, and is held until the car is this
 // far past it.
@@ -275,6 +274,7 @@ protected:
                 for (const auto& [raised, lowered] : pulses(trace)) {
                     if (raised >= alert.begun - 0.001) {
                         latency = raised - alert.begun;
+                        break;
                     }
                 }
                 return latency.has_value();
@@ -318,7 +318,6 @@ TEST_F(LockoutDrive, LearnsMutesSurvivesAKillAndUnlearns) {
     const fs::path firstTrace = program_.scratch() / "first.trace";
     const fs::path secondTrace = program_.scratch() / "second.trace";
     start(firstTrace);
-    std::vector<double> latencies;
 
     for (int pass = 1; pass <= 3; ++pass) {
         ASSERT_TRUE(alertAt(kSource, KFrame(3), "learning pass " + std::to_string(pass)))
@@ -331,16 +330,15 @@ TEST_F(LockoutDrive, LearnsMutesSurvivesAKillAndUnlearns) {
                                    const auto k = KAt(rows, kSource);
                                    return k && k->locked;
                                }))
-        << "case 1: three passes at the source made no lockout:" << Describe(rows);
+        << "learning: three passes at the source made no lockout:" << Describe(rows);
     const Row learned = *KAt(rows, kSource);
 
     // Pass 4: muted at once.
     ASSERT_TRUE(alertAt(kSource, KFrame(3), "pass 4 at the locked place", [&](const Alert& a) {
         const auto latency = muteLatency(firstTrace, a);
-        ASSERT_TRUE(latency) << "case 1: pass 4 at the locked place was not muted";
-        latencies.push_back(*latency);
+        ASSERT_TRUE(latency) << "muting: pass 4 at the locked place was not muted";
         std::printf("pass 4: DTR raised %.1f ms after the alert's first frame\n", *latency * 1000);
-        EXPECT_LE(*latency, 0.050) << "case 1: the mute came too late";
+        EXPECT_LE(*latency, 0.050) << "muting: the pulse came too late";
     }));
     ASSERT_TRUE(alertAt(kElsewhere, KFrame(3), "the alert at a new place"));
 
@@ -353,24 +351,23 @@ TEST_F(LockoutDrive, LearnsMutesSurvivesAKillAndUnlearns) {
     {
         const auto after = pulsesAfterAlerts(firstTrace);
         ASSERT_EQ(after.size(), 1u)
-            << "cases 1 and 2: only pass 4 may be muted, but these pulses came: "
+            << "learning, muting and a new place: only pass 4 may be muted, but these pulses came: "
             << ::testing::PrintToString(after);
     }
     start(secondTrace);
     rows = Rows(lockoutFile());
     EXPECT_EQ(rows, std::optional(beforeKill))
-        << "case 5: the lockouts after kill -9 differ from those before:" << Describe(rows)
+        << "after kill -9: the lockouts differ from those before:" << Describe(rows)
         << "\nbefore:" << Describe(beforeKill);
 
     ASSERT_TRUE(
         alertAt(kSource, KFrame(3), "the first pass after the restart", [&](const Alert& a) {
             const auto latency = muteLatency(secondTrace, a);
-            ASSERT_TRUE(latency) << "case 5: after kill -9 and a restart the locked place no "
-                                    "longer mutes";
-            latencies.push_back(*latency);
+            ASSERT_TRUE(latency) << "after kill -9 and a restart the locked place no longer "
+                                    "mutes";
             std::printf("after the restart: DTR raised %.1f ms after the alert's first frame\n",
                         *latency * 1000);
-            EXPECT_LE(*latency, 0.050) << "case 5: the mute came too late";
+            EXPECT_LE(*latency, 0.050) << "after kill -9: the pulse came too late";
         }));
     ASSERT_TRUE(alertAt(kSource, KFrame(7), "the strong alert at the locked place"));
 
@@ -384,7 +381,7 @@ TEST_F(LockoutDrive, LearnsMutesSurvivesAKillAndUnlearns) {
                                    rows = Rows(lockoutFile());
                                    return rows && !KAt(rows, kSource);
                                }))
-        << "case 4: three clean passes left the lockout in the file:" << Describe(rows);
+        << "unlearning: three clean passes left the lockout in the file:" << Describe(rows);
     ASSERT_TRUE(alertAt(kSource, KFrame(3), "the pass after the clean ones"));
 
     ASSERT_TRUE(program_.close());
@@ -392,17 +389,18 @@ TEST_F(LockoutDrive, LearnsMutesSurvivesAKillAndUnlearns) {
     {
         const auto after = pulsesAfterAlerts(secondTrace);
         ASSERT_EQ(after.size(), 1u)
-            << "cases 3 and 4: only the first pass after the restart may be muted, but these "
-               "pulses came: "
+            << "a strong alert, and unlearning: only the first pass after the restart may be "
+               "muted, but these pulses came: "
             << ::testing::PrintToString(after);
     }
     // The alert after the clean passes began a new candidate there.
     rows = Rows(lockoutFile());
     const auto k = KAt(rows, kSource);
     ASSERT_TRUE(k) << Describe(rows);
-    EXPECT_NE(k->id, learned.id) << "case 4: the unlearned lockout came back:" << Describe(rows);
-    EXPECT_FALSE(k->locked) << "case 4:" << Describe(rows);
-    EXPECT_EQ(k->passes, 1) << "case 4:" << Describe(rows);
+    EXPECT_NE(k->id, learned.id) << "unlearning: the unlearned lockout came back:"
+                                 << Describe(rows);
+    EXPECT_FALSE(k->locked) << "unlearning:" << Describe(rows);
+    EXPECT_EQ(k->passes, 1) << "unlearning:" << Describe(rows);
     std::printf("reports without an error estimate: %d\n", watch_->withoutError());
 }
 
