@@ -354,10 +354,16 @@ TEST_F(LockoutDrive, LearnsMutesSurvivesAKillAndUnlearns) {
             << "learning, muting and a new place: only pass 4 may be muted, but these pulses came: "
             << ::testing::PrintToString(after);
     }
+    // The file as the killed program left it, and as the program reads it
+    // again.
+    rows = Rows(lockoutFile());
+    EXPECT_EQ(rows, std::optional(beforeKill))
+        << "after kill -9: the file holds other lockouts than before:" << Describe(rows)
+        << "\nbefore:" << Describe(beforeKill);
     start(secondTrace);
     rows = Rows(lockoutFile());
     EXPECT_EQ(rows, std::optional(beforeKill))
-        << "after kill -9: the lockouts differ from those before:" << Describe(rows)
+        << "after kill -9 and a restart: the lockouts differ from those before:" << Describe(rows)
         << "\nbefore:" << Describe(beforeKill);
 
     ASSERT_TRUE(
@@ -371,9 +377,11 @@ TEST_F(LockoutDrive, LearnsMutesSurvivesAKillAndUnlearns) {
         }));
     ASSERT_TRUE(alertAt(kSource, KFrame(7), "the strong alert at the locked place"));
 
-    // Three passes with the detector heard and no K.
+    // Three passes with the detector heard and no K (seen from farther off
+    // than an alert is begun, so that a test held up for a moment misses
+    // none of them).
     for (int pass = 1; pass <= 3; ++pass) {
-        ASSERT_TRUE(nextPass(kSource) && leave(kSource, 250))
+        ASSERT_TRUE(nextPass(kSource, 150) && leave(kSource, 250))
             << "the drive ended before clean pass " << pass;
     }
     EXPECT_TRUE(beforeNextPass(kSource,
