@@ -5,15 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "e2e/dtr_trace.h"
 #include "e2e/program_harness.h"
 #include "link/display_state.h"
 #include "link/frame_encoder.h"
@@ -60,58 +59,6 @@ TEST(AlertCycle, AutoHideHidesTheWindowAboutTwoSecondsAfterTheAlertEnds) {
     // The next alert brings it back.
     pty.feed(Frame(true));
     EXPECT_TRUE(WaitUntil([&] { return program.mapped(); }));
-}
-
-// A change of DTR on the port, as strace -tt shows it: the time of day in
-// seconds, and 'S' for raised or 'C' for lowered.
-struct DtrChange {
-    double at;
-    char what;
-};
-
-// The DTR changes on `device` in an strace log of ioctl and openat calls;
-// only those of the descriptor that opened the device count.
-std::vector<DtrChange> DtrChanges(const std::string& trace, const std::string& device) {
-    std::smatch m;
-    if (!std::regex_search(trace, m,
-                           std::regex("openat\\([^\"]*\"" + device + "\"[^)]*\\) = ([0-9]+)"))) {
-        return {};
-    }
-    const std::string fd = m[1];
-    const std::regex change(
-        "([0-9]+):([0-9]+):([0-9.]+) ioctl\\(([0-9]+), TIOCMBI([SC]), \\[TIOCM_DTR\\]\\)");
-    std::vector<DtrChange> changes;
-    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), change);
-         it != std::sregex_iterator(); ++it) {
-        const auto& c = *it;
-        if (c[4] == fd) {
-            changes.push_back({std::stoi(c[1]) * 3600.0 + std::stoi(c[2]) * 60.0 + std::stod(c[3]),
-                               c[5].str()[0]});
-        }
-    }
-    return changes;
-}
-
-// The times at which DTR was raised and lowered again: the mute pulses.
-// Opening the port lowers DTR, which is no pulse.
-std::vector<std::pair<double, double>> Pulses(const std::vector<DtrChange>& changes) {
-    std::vector<std::pair<double, double>> pulses;
-    for (size_t i = 0; i + 1 < changes.size(); ++i) {
-        if (changes[i].what == 'S' && changes[i + 1].what == 'C') {
-            pulses.emplace_back(changes[i].at, changes[i + 1].at);
-        }
-    }
-    return pulses;
-}
-
-// The local time of day in seconds, as strace -tt prints it.
-double TimeOfDay(std::chrono::system_clock::time_point t) {
-    const std::time_t whole = std::chrono::system_clock::to_time_t(t);
-    std::tm local{};
-    localtime_r(&whole, &local);
-    const auto fraction = t - std::chrono::system_clock::from_time_t(whole);
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-           std::chrono::duration<double>(fraction).count();
 }
 
 TEST(AlertCycle, AutoMutePulsesDtrOnThePortForAboutATenthOfASecond) {

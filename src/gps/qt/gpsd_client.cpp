@@ -112,6 +112,7 @@ void GpsdClient::drop() {
     notifier_ = nullptr;
     data_.reset();
     fixes_.Lose();
+    lastError_.reset();
     state_ = GpsdState::Absent;
     emit stateChanged();
     retry_->start();
@@ -154,6 +155,7 @@ void GpsdClient::take() {
                            std::abs(d.fix.latitude) <= 90 && std::abs(d.fix.longitude) <= 180;
         if (!fixed) {
             fixes_.Lose();
+            lastError_.reset();
         } else {
             Fix fix;
             fix.mode = d.fix.mode >= MODE_3D ? FixMode::ThreeD : FixMode::TwoD;
@@ -164,10 +166,7 @@ void GpsdClient::take() {
             fix.longitude = d.fix.longitude;
             fix.speed = Known(d.fix.speed);
             fix.track = Known(d.fix.track);
-            fix.error = Known(d.fix.eph);
-            if (!fix.error && std::isfinite(d.fix.epx) && std::isfinite(d.fix.epy)) {
-                fix.error = std::hypot(d.fix.epx, d.fix.epy);
-            }
+            fix.error = errorOf(d, fix.time);
             fixes_.Receive(fix, MonotonicMs());
             emit fixReceived(fix);
         }
@@ -175,6 +174,30 @@ void GpsdClient::take() {
     if (state_ != before) {
         emit stateChanged();
     }
+}
+
+std::optional<double> GpsdClient::errorOf(const gps_data_t& d, double fixTime) {
+    std::optional<double> error = Known(d.fix.eph);
+    if (!error && std::isfinite(d.fix.epx) && std::isfinite(d.fix.epy)) {
+        error = std::hypot(d.fix.epx, d.fix.epy);
+    }
+    if (error) {
+        lastError_ = Estimate{*error, fixTime};
+        return error;
+    }
+    // gpsd reports a fix at the end of each cycle of the receiver's
+    // sentences. When it cannot tell where a cycle ends (sentences coming in
+    // a burst, or a client just joined) it may report one from the position
+    // sentence alone, without the estimate that came with the same
+    // receiver's fix a moment before. Without one the fix would be useless
+    // to lockouts; the estimate follows the satellites in view and changes
+    // slowly, so the last one serves for a short while of the fix's own
+    // time. A receiver that never gives an estimate still has none.
+    if (lastError_ && fixTime > 0 && lastError_->time > 0 && fixTime >= lastError_->time &&
+        fixTime - lastError_->time <= kErrorCarrySeconds) {
+        return lastError_->metres;
+    }
+    return std::nullopt;
 }
 
 }  // namespace veltra::gps

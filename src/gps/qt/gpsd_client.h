@@ -33,6 +33,9 @@ public:
 
     static constexpr int kRetryMs = 5000;
     static constexpr int kMaxReadsPerWake = 200;
+    // Seconds of fix time for which a fix without an error estimate takes
+    // the receiver's last one.
+    static constexpr double kErrorCarrySeconds = 2;
 
     GpsdState state() const { return state_; }
     const std::string& address() const { return address_; }
@@ -55,6 +58,8 @@ private:
     // The connection is over: back to trying every few seconds.
     void drop();
     void take();
+    // The fix's own error estimate, or the receiver's last one.
+    std::optional<double> errorOf(const gps_data_t& d, double fixTime);
 
     std::string address_;
     std::optional<HostPort> hostPort_;
@@ -64,6 +69,11 @@ private:
     QTimer* retry_ = nullptr;
     GpsdState state_ = GpsdState::Absent;
     FixKeeper fixes_;
+    // The last fix's error estimate, and that fix's time.
+    struct Estimate {
+        double metres, time;
+    };
+    std::optional<Estimate> lastError_;
 };
 
 }  // namespace veltra::gps

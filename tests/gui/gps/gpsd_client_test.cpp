@@ -122,6 +122,36 @@ TEST(GpsdClient, IgnoresGarbageFromTheSocket) {
     EXPECT_TRUE(WaitUntil([&] { return client.state() == GpsdState::Absent; }));
 }
 
+// gpsd, unsure where a cycle of the receiver's sentences ends (a burst of
+// them, or a client that just joined), may report a fix from the position
+// sentence alone, without the error estimate the same receiver gave a
+// second before. That estimate stands in; an estimate from before a lost
+// fix, or from long ago, does not.
+TEST(GpsdClient, AFixWithoutAnErrorEstimateKeepsTheOneOfAMomentBefore) {
+    test::FakeListener server;
+    GpsdClient client(QStringLiteral("127.0.0.1:%1").arg(server.port()).toStdString());
+    Collector got(client);
+    ASSERT_TRUE(WaitUntil([&] { return server.accept(); }));
+    const auto tpv = [](const char* time, int mode, double lat, const char* extra) {
+        return QByteArray("{\"class\":\"TPV\",\"time\":\"2026-12-13T00:42:") + time +
+               ".000Z\",\"mode\":" + QByteArray::number(mode) +
+               ",\"lat\":" + QByteArray::number(lat, 'f', 6) + ",\"lon\":11.575" + extra + "}\n";
+    };
+    server.send(tpv("07", 3, 48.1461, ",\"track\":0,\"eph\":17.1"));
+    server.send(tpv("08", 2, 48.1462, ",\"track\":0"));  // a second later, no estimate
+    server.send(tpv("09", 1, 48.1463, ""));              // the fix is lost
+    server.send(tpv("10", 2, 48.1464, ",\"track\":0"));
+    server.send(tpv("11", 3, 48.1465, ",\"epx\":3,\"epy\":4"));
+    server.send(tpv("20", 2, 48.1466, ""));  // nine seconds on
+    ASSERT_TRUE(WaitUntil([&] { return got.fixes.size() >= 5; }));
+    ASSERT_EQ(got.fixes.size(), 5u);
+    EXPECT_EQ(got.fixes[0].error, 17.1);
+    EXPECT_EQ(got.fixes[1].error, 17.1);
+    EXPECT_EQ(got.fixes[2].error, std::nullopt) << "an estimate from before a lost fix";
+    EXPECT_EQ(got.fixes[3].error, 5.0);
+    EXPECT_EQ(got.fixes[4].error, std::nullopt) << "an estimate from nine seconds before";
+}
+
 // A gpsd host that never answers (its connection queue full, so the
 // connection hangs until the system gives up, minutes later) holds up
 // nothing: the event loop runs on, and the client may go meanwhile.
