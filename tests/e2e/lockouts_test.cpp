@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -410,6 +411,39 @@ TEST_F(LockoutDrive, LearnsMutesSurvivesAKillAndUnlearns) {
     EXPECT_FALSE(k->locked) << "unlearning:" << Describe(rows);
     EXPECT_EQ(k->passes, 1) << "unlearning:" << Describe(rows);
     std::printf("reports without an error estimate: %d\n", watch_->withoutError());
+
+    // The alert lists of the two drives (before the kill, after the
+    // restart) mark the muted alerts, and only those.
+    std::vector<fs::path> drives;
+    for (const auto& e :
+         fs::directory_iterator(program_.scratch() / "data" / "Veltrascope" / "drives")) {
+        if (e.path().extension() == ".vsdrive") {
+            drives.push_back(e.path());
+        }
+    }
+    std::sort(drives.begin(), drives.end());
+    ASSERT_EQ(drives.size(), 2u);
+    const std::vector<std::vector<std::string>> expected = {
+        {"", "", "", "locked out", ""},  // three learning passes, pass 4, a new place
+        {"locked out", "", ""},          // after the restart, the strong one, after unlearning
+    };
+    for (std::size_t d = 0; d < drives.size(); ++d) {
+        const std::vector<std::string> lines =
+            Lines(Shell(std::string(VELTRA_DECODE) + " --alerts --csv " + drives[d].string()));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(lines[0].ends_with(",Muted") || lines[0].ends_with(",Muted\r"))
+            << "the alert list: " << lines[0];
+        std::vector<std::string> marks;
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            std::string mark = lines[i].substr(lines[i].rfind(',') + 1);
+            if (!mark.empty() && mark.back() == '\r') {
+                mark.pop_back();
+            }
+            marks.push_back(mark);
+        }
+        EXPECT_EQ(marks, expected[d]) << "the alert list of drive " << d + 1 << ":\n"
+                                      << ::testing::PrintToString(lines);
+    }
 }
 
 }  // namespace
