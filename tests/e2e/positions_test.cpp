@@ -34,13 +34,20 @@ int Seconds(const std::string& elapsed) {
     return h * 3600 + m * 60 + s;
 }
 
-TEST(Positions, EachAlertOfALiveDriveGetsThePlaceOfItsMoment) {
-    DetectorPty pty;
-    Program program(pty.device());
+// A program that neither mutes nor hides, taking positions from a gpsd at a
+// free port of the loopback: the port.
+int QuietWithGpsdAt(Program& program) {
     program.setSetting("AutoMute", "0");
     program.setSetting("AutoHide", "0");
     const int port = test::FreePort();
     program.setSetting("GpsdAddress", "127.0.0.1:" + std::to_string(port));
+    return port;
+}
+
+TEST(Positions, EachAlertOfALiveDriveGetsThePlaceOfItsMoment) {
+    DetectorPty pty;
+    Program program(pty.device());
+    const int port = QuietWithGpsdAt(program);
     const fs::path raw = program.scratch() / "bands.raw";
     const fs::path nmea = program.scratch() / "route.nmea";
     ASSERT_EQ(
@@ -129,10 +136,7 @@ TEST(Positions, EachAlertOfALiveDriveGetsThePlaceOfItsMoment) {
 TEST(Positions, GpsdThatGoesAndComesBackMidDriveIsPickedUpQuietly) {
     DetectorPty pty;
     Program program(pty.device());
-    program.setSetting("AutoMute", "0");
-    program.setSetting("AutoHide", "0");
-    const int port = test::FreePort();
-    program.setSetting("GpsdAddress", "127.0.0.1:" + std::to_string(port));
+    const int port = QuietWithGpsdAt(program);
     const QString log = QStringLiteral(VELTRA_TEST_DATA "/gps/bu353s4.log");
     auto first = std::make_unique<test::Gpsfake>(port, log, 0.05);
     ASSERT_TRUE(first->start());
