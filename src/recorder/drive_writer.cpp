@@ -1,5 +1,6 @@
 #include "recorder/drive_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -60,11 +61,13 @@ void DriveWriter::Append(std::span<const std::uint8_t> bytes) {
     }
     pendingBytes_ += bytes.size();
     // Consecutive arrivals share one buffer, so the thread writes once a
-    // tick whatever came in between.
-    if (!commands_.empty() && commands_.back().kind == Command::Bytes &&
-        !commands_.back().bytes.empty()) {
-        auto& b = commands_.back().bytes;
-        b.insert(b.end(), bytes.begin(), bytes.end());
+    // tick whatever came in between. A track point queued in between goes
+    // to a file of its own, with its offset already taken: it does not
+    // split the buffer.
+    auto last = std::find_if(commands_.rbegin(), commands_.rend(),
+                             [](const Command& c) { return c.kind != Command::Track; });
+    if (last != commands_.rend() && last->kind == Command::Bytes && !last->bytes.empty()) {
+        last->bytes.insert(last->bytes.end(), bytes.begin(), bytes.end());
     } else {
         commands_.push_back({Command::Bytes, {}, 0, {bytes.begin(), bytes.end()}, {}});
         ++queued_;

@@ -2,6 +2,8 @@
 // a drive that cannot be written is told once.
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -105,6 +107,71 @@ TEST(DriveWriter, KeepsTheTrackBesideTheDriveAndTheDriveUnchanged) {
     }
     writer.AppendFix(gps::Fix{});  // no drive: nowhere to go
     writer.Flush();
+    EXPECT_TRUE(told.all().empty());
+}
+
+// Counts the opens of one file in a folder, as the kernel reports them.
+class OpenCounter {
+public:
+    explicit OpenCounter(const std::filesystem::path& dir)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(inotify_add_watch(fd_, dir.c_str(), IN_OPEN), 0);
+    }
+    ~OpenCounter() { close(fd_); }
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+
+    // The opens of `name` since the last call; the kernel queues each one
+    // as the open returns, so whatever a flush waited for is there.
+    int take(const std::string& name) {
+        alignas(inotify_event) char buffer[4096];
+        int opens = 0;
+        for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(at);
+                opens += e->len > 0 && name == e->name ? 1 : 0;
+                at += sizeof(inotify_event) + e->len;
+            }
+        }
+        return opens;
+    }
+
+private:
+    int fd_;
+};
+
+// A fix arriving between two reads goes to the track, a file of its own:
+// the bytes of the tick still reach the drive in one open, not one a piece.
+TEST(DriveWriter, AFixBetweenTwoReadsLeavesTheTicksBytesOneWrite) {
+    const auto dir = FreshDir("writer_one_open");
+    Told told;
+    DriveWriter writer(dir, [&](const std::string& m) { told(m); });
+    writer.Begin({2024, 5, 1, 14, 3, 22, 0}, 1 << 30);
+    writer.Flush();  // the drive is created; count from here
+    OpenCounter opens(dir);
+    const std::string drive = "2024-05-01_14-03-22.vsdrive";
+    std::vector<std::uint8_t> sent;
+    for (int second = 0; second < 3; ++second) {
+        for (int read = 0; read < 4; ++read) {
+            const std::vector<std::uint8_t> chunk(180, std::uint8_t(second * 4 + read));
+            writer.Append(chunk);
+            sent.insert(sent.end(), chunk.begin(), chunk.end());
+            gps::Fix fix;
+            fix.time = 1700000000 + second + read * 0.25;  // a 4 Hz receiver
+            fix.latitude = 52;
+            writer.AppendFix(fix);
+        }
+        writer.Flush();  // the tick, waited for
+        EXPECT_EQ(opens.take(drive), 1) << "second " << second;
+    }
+    writer.End();
+    writer.Flush();
+    EXPECT_EQ(ReadAll(dir / drive), sent);
+    const auto track = gps::ReadTrackFile((dir / "2024-05-01_14-03-22.vstrack").string());
+    ASSERT_EQ(track.size(), 3u);
+    for (std::size_t i = 0; i < track.size(); ++i) {
+        EXPECT_EQ(track[i].at, (i * 4 + 1) * 180) << "kept with the bytes before it";
+    }
     EXPECT_TRUE(told.all().empty());
 }
 
