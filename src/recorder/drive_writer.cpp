@@ -249,17 +249,9 @@ void DriveWriter::WriteBatch(const std::vector<std::uint8_t>& batch) {
         Fail("the disk did not keep up; part of the drive is missing");
         return;
     }
-    const std::filesystem::path path = dir_ / fileName_;
     // Opened and closed per batch, as every file of the program is: the
     // drive is complete on disk at every moment but the last second.
-    std::FILE* f = std::fopen(path.c_str(), "ab");
-    bool ok = f != nullptr && std::fwrite(batch.data(), 1, batch.size(), f) == batch.size();
-    const int error = errno;
-    if (f != nullptr && std::fclose(f) != 0) {
-        ok = false;
-    }
-    if (!ok) {
-        Fail("cannot write \"" + path.string() + "\": " + std::strerror(error));
+    if (!WriteFile((dir_ / fileName_).string(), "ab", batch)) {
         return;
     }
     sinceRotation_ += batch.size();
@@ -288,7 +280,7 @@ void DriveWriter::WriteTrackPoint(const gps::TrackPoint& point) {
     }
     const auto record = gps::EncodeTrackPoint(point, *trackBase_);
     out.insert(out.end(), record.begin(), record.end());
-    WriteBeside(gps::TrackPathFor((dir_ / fileName_).string()), mode, out);
+    WriteFile(gps::TrackPathFor((dir_ / fileName_).string()), mode, out);
 }
 
 void DriveWriter::WriteMark(const std::string& line) {
@@ -299,11 +291,11 @@ void DriveWriter::WriteMark(const std::string& line) {
     // no part of this one.
     const char* mode = marksStarted_ ? "ab" : "wb";
     marksStarted_ = true;
-    WriteBeside(MarksPathFor((dir_ / fileName_).string()), mode, {line.begin(), line.end()});
+    WriteFile(MarksPathFor((dir_ / fileName_).string()), mode, {line.begin(), line.end()});
 }
 
-void DriveWriter::WriteBeside(const std::string& path, const char* mode,
-                              const std::vector<std::uint8_t>& bytes) {
+bool DriveWriter::WriteFile(const std::string& path, const char* mode,
+                            const std::vector<std::uint8_t>& bytes) {
     std::FILE* f = std::fopen(path.c_str(), mode);
     bool ok = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     const int error = errno;
@@ -313,6 +305,7 @@ void DriveWriter::WriteBeside(const std::string& path, const char* mode,
     if (!ok) {
         Fail("cannot write \"" + path + "\": " + std::strerror(error));
     }
+    return ok;
 }
 
 void DriveWriter::Fail(const std::string& message) {

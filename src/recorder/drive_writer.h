@@ -82,9 +82,10 @@ private:
     void OpenDrive(const DriveStart& start);
     void WriteTrackPoint(const gps::TrackPoint& point);
     void WriteMark(const std::string& line);
-    // Appends `bytes` to the file beside the drive at `path` ("wb": afresh).
-    void WriteBeside(const std::string& path, const char* mode,
-                     const std::vector<std::uint8_t>& bytes);
+    // Writes `bytes` to `path` in one open ("ab": appended, "wb": afresh);
+    // false, and told, when the disk did not take them.
+    bool WriteFile(const std::string& path, const char* mode,
+                   const std::vector<std::uint8_t>& bytes);
 
     const std::filesystem::path dir_;
     FailureHandler onFailure_;
