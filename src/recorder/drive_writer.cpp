@@ -296,16 +296,23 @@ void DriveWriter::WriteMark(const std::string& line) {
 
 bool DriveWriter::WriteFile(const std::string& path, const char* mode,
                             const std::vector<std::uint8_t>& bytes) {
+    // The C library holds a small write until the close, so a full disk may
+    // show only there: the reason is the first failing call's.
+    const auto reason = [] { return errno != 0 ? errno : EIO; };
     std::FILE* f = std::fopen(path.c_str(), mode);
-    bool ok = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const int error = errno;
-    if (f != nullptr && std::fclose(f) != 0) {
-        ok = false;
+    int error = f == nullptr ? reason() : 0;
+    if (f != nullptr) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+            error = reason();
+        }
+        if (std::fclose(f) != 0 && error == 0) {
+            error = reason();
+        }
     }
-    if (!ok) {
+    if (error != 0) {
         Fail("cannot write \"" + path + "\": " + std::strerror(error));
     }
-    return ok;
+    return error == 0;
 }
 
 void DriveWriter::Fail(const std::string& message) {

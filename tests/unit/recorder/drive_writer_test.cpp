@@ -5,7 +5,9 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -238,6 +240,25 @@ TEST(DriveWriter, StartingADriveKeepsTheFolderWithinItsLimit) {
     EXPECT_FALSE(std::filesystem::exists(dir / "2024-05-01_10-00-00.vsdrive"));
     EXPECT_TRUE(std::filesystem::exists(dir / "2024-05-01_11-00-00.vsdrive"));
     EXPECT_TRUE(std::filesystem::exists(dir / "2024-05-01_12-00-00.vsdrive"));
+}
+
+// A small write waits in the C library until the file is closed, so a full
+// disk shows only at the close: the message still names the full disk.
+TEST(DriveWriter, AFullDiskIsToldWithItsReason) {
+    const auto dir = FreshDir("writer_full");
+    Told told;
+    DriveWriter writer(dir, [&](const std::string& m) { told(m); });
+    writer.Begin({2024, 5, 1, 12, 0, 0, 0}, 1 << 30);
+    writer.Flush();
+    // /dev/full takes the open and refuses every byte, as a full disk does.
+    const auto drive = dir / "2024-05-01_12-00-00.vsdrive";
+    std::filesystem::remove(drive);
+    std::filesystem::create_symlink("/dev/full", drive);
+    const std::vector<std::uint8_t> second(720, 0x11);
+    writer.Append(second);
+    writer.Flush();
+    ASSERT_EQ(told.all().size(), 1u);
+    EXPECT_EQ(told.all()[0], "cannot write \"" + drive.string() + "\": " + std::strerror(ENOSPC));
 }
 
 TEST(DriveWriter, AnUnwritableFolderIsToldOnceAndAppendNeverWaits) {
