@@ -2,7 +2,8 @@
 // The track kept beside a drive: "NAME.vstrack" beside "NAME.vsdrive".
 //
 // A 16-byte header, "VSTRACK1" and the first point's UTC time (a
-// little-endian IEEE double, seconds since 1970), then 24-byte points, each
+// little-endian IEEE double, seconds since 1970; 0 while the points have
+// none, until the first point with one), then 24-byte points, each
 // written with one append, so a program killed at any moment leaves every
 // point but perhaps a torn last one, which the reader drops by its length
 // and its check byte. All numbers little-endian:

@@ -267,6 +267,18 @@ void DriveWriter::WriteTrackPoint(const gps::TrackPoint& point) {
     if (fileName_.empty()) {
         return;
     }
+    const std::string path = gps::TrackPathFor((dir_ / fileName_).string());
+    if (trackBase_ && *trackBase_ <= 0 && point.fix.time > 0) {
+        // The drive's first points came without a time (gpsd's first
+        // reports of a session often do), and a header without one would
+        // leave every later point without its own. The header takes this
+        // point's time in place; the points before it hold none to shift.
+        const auto header = gps::EncodeTrackHeader(point.fix.time);
+        if (!WriteFile(path, "r+b", {header.begin(), header.end()})) {
+            return;
+        }
+        trackBase_ = point.fix.time;
+    }
     // Header and point (or the point alone) go out in one write, so the file
     // is whole up to its last complete point whenever the program dies.
     std::vector<std::uint8_t> out;
@@ -280,7 +292,7 @@ void DriveWriter::WriteTrackPoint(const gps::TrackPoint& point) {
     }
     const auto record = gps::EncodeTrackPoint(point, *trackBase_);
     out.insert(out.end(), record.begin(), record.end());
-    WriteFile(gps::TrackPathFor((dir_ / fileName_).string()), mode, out);
+    WriteFile(path, mode, out);
 }
 
 void DriveWriter::WriteMark(const std::string& line) {

@@ -82,7 +82,8 @@ private:
     void OpenDrive(const DriveStart& start);
     void WriteTrackPoint(const gps::TrackPoint& point);
     void WriteMark(const std::string& line);
-    // Writes `bytes` to `path` in one open ("ab": appended, "wb": afresh);
+    // Writes `bytes` to `path` in one open ("ab": appended, "wb": afresh,
+    // "r+b": over its start);
     // false, and told, when the disk did not take them.
     bool WriteFile(const std::string& path, const char* mode,
                    const std::vector<std::uint8_t>& bytes);

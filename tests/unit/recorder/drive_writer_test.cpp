@@ -112,6 +112,36 @@ TEST(DriveWriter, KeepsTheTrackBesideTheDriveAndTheDriveUnchanged) {
     EXPECT_TRUE(told.all().empty());
 }
 
+// gpsd's first reports of a session often carry a position but no time yet;
+// the drive's first points may be those. The points after them keep their
+// times all the same.
+TEST(DriveWriter, AFirstFixWithoutATimeLeavesTheLaterPointsTheirs) {
+    const auto dir = FreshDir("writer_untimed");
+    Told told;
+    DriveWriter writer(dir, [&](const std::string& m) { told(m); });
+    writer.Begin({2024, 5, 1, 14, 3, 22, 0}, 1 << 30);
+    const std::vector<std::uint8_t> second(720, 0x11);
+    gps::Fix fix;
+    fix.mode = gps::FixMode::ThreeD;
+    fix.latitude = -37.78;
+    fix.longitude = 175.31;
+    for (const double time : {0.0, 0.0, 1419995239.0, 1419995240.0}) {
+        writer.Append(second);
+        fix.time = time;
+        writer.AppendFix(fix);
+    }
+    writer.End();
+    writer.Flush();
+    const auto track = gps::ReadTrackFile((dir / "2024-05-01_14-03-22.vstrack").string());
+    ASSERT_EQ(track.size(), 4u);
+    EXPECT_EQ(track[0].fix.time, 0);
+    EXPECT_EQ(track[1].fix.time, 0);
+    EXPECT_NEAR(track[2].fix.time, 1419995239.0, 1e-3);
+    EXPECT_NEAR(track[3].fix.time, 1419995240.0, 1e-3);
+    EXPECT_EQ(track[3].at, 4u * 720);
+    EXPECT_TRUE(told.all().empty());
+}
+
 // Counts the opens of one file in a folder, as the kernel reports them.
 class OpenCounter {
 public:
