@@ -33,12 +33,10 @@ std::string Format(const char* format, double value) {
 std::string SpeedAndHeading(const Fix& fix, SpeedUnit unit) {
     std::string text;
     if (fix.speed) {
-        text += ", " + Format("%.0f", SpeedIn(*fix.speed, unit)) + " " + SpeedUnitText(unit);
+        text += ", " + SpeedText(*fix.speed, unit) + " " + SpeedUnitText(unit);
     }
     if (fix.track) {
-        // 359.6 rounds to 360, which a compass calls 0.
-        const long degrees = std::lround(*fix.track) % 360;
-        text += ", heading " + std::to_string(degrees) + "\u00b0";
+        text += ", heading " + HeadingText(*fix.track) + "\u00b0";
     }
     return text;
 }
@@ -100,6 +98,19 @@ double SpeedIn(double metresPerSecond, SpeedUnit unit) {
     return unit == SpeedUnit::Mph ? metresPerSecond * 3600.0 / 1609.344 : metresPerSecond * 3.6;
 }
 
+std::string DegreesText(double degrees) {
+    return Format("%.6f", degrees);
+}
+
+std::string SpeedText(double metresPerSecond, SpeedUnit unit) {
+    return Format("%.0f", SpeedIn(metresPerSecond, unit));
+}
+
+std::string HeadingText(double track) {
+    // 359.6 rounds to 360, which a compass calls 0.
+    return std::to_string(std::lround(track) % 360);
+}
+
 std::string GpsStatusText(GpsdState state, const std::string& address,
                           const std::optional<Fix>& fresh, SpeedUnit unit) {
     switch (state) {
@@ -121,7 +132,7 @@ std::string GpsStatusText(GpsdState state, const std::string& address,
 }
 
 std::string FixText(const Fix& fix, SpeedUnit unit) {
-    return Format("%.6f", fix.latitude) + ", " + Format("%.6f", fix.longitude) +
+    return DegreesText(fix.latitude) + ", " + DegreesText(fix.longitude) +
            SpeedAndHeading(fix, unit);
 }
 

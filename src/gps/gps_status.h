@@ -37,6 +37,13 @@ const char* SpeedUnitText(SpeedUnit unit);
 // Metres a second in the user's unit.
 double SpeedIn(double metresPerSecond, SpeedUnit unit);
 
+// A fix's parts as people read them: degrees with six decimals
+// ("48.858370"), the speed whole in `unit` ("62"), the heading in whole
+// degrees from 0 to 359 ("274").
+std::string DegreesText(double degrees);
+std::string SpeedText(double metresPerSecond, SpeedUnit unit);
+std::string HeadingText(double track);
+
 // "No gpsd at localhost:2947", "gpsd: no receiver", "No fix", or
 // "3D fix, ±4 m, 62 km/h, heading 274°" (parts the receiver left out are
 // left out).

@@ -1,7 +1,6 @@
 #include "recorder/drive_alerts.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "link/display_decoder.h"
@@ -112,17 +111,13 @@ AlertRow DescribeAlert(const DriveAlert& a, const std::optional<DriveStart>& sta
     row.arrows = Join({{a.front, "front"}, {a.side, "side"}, {a.rear, "rear"}});
     row.mark = a.mark;
     if (a.startFix) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.6f", a.startFix->latitude);
-        row.place.latitude = text;
-        std::snprintf(text, sizeof text, "%.6f", a.startFix->longitude);
-        row.place.longitude = text;
+        row.place.latitude = gps::DegreesText(a.startFix->latitude);
+        row.place.longitude = gps::DegreesText(a.startFix->longitude);
         if (a.startFix->speed) {
-            std::snprintf(text, sizeof text, "%.0f", gps::SpeedIn(*a.startFix->speed, unit));
-            row.place.speed = text;
+            row.place.speed = gps::SpeedText(*a.startFix->speed, unit);
         }
         if (a.startFix->track) {
-            row.place.heading = std::to_string(std::lround(*a.startFix->track) % 360);
+            row.place.heading = gps::HeadingText(*a.startFix->track);
         }
     }
     return row;
@@ -222,7 +217,7 @@ std::string AlertCsv(const std::vector<AlertRow>& rows, gps::SpeedUnit unit) {
                     r.place.heading;
         }
         if (marks) {
-            text += "," + CsvField(r.mark);
+            text.append(",").append(CsvField(r.mark));
         }
         text += "\r\n";
     }
