@@ -35,8 +35,8 @@ namespace veltra::gps {
 inline constexpr std::string_view kTrackSuffix = ".vstrack";
 inline constexpr std::size_t kTrackHeaderSize = 16;
 inline constexpr std::size_t kTrackPointSize = 24;
-// Drive bytes a second (7200 bit/s): fixes that arrive closer than this are
-// not all kept.
+// Drive bytes a second (7200 bit/s): the drive's own clock, by which a
+// place is judged too old for a moment of it.
 inline constexpr std::uint64_t kTrackBytesPerSecond = 720;
 
 struct TrackPoint {

@@ -113,7 +113,6 @@ TEST_F(LinkStatusWindowTest, TellsBytesWithoutFramesFromAQuietLine) {
         << text().toStdString();
 }
 
-}  // namespace
 TEST_F(LinkStatusWindowTest, TellsTheWaitAndCountsTheReconnections) {
     facts.waiting = QStringLiteral("Waiting for the detector on /dev/serial/by-id/usb-X");
     window = std::make_unique<LinkStatusWindow>(counter, [this] { return facts; });
@@ -129,4 +128,5 @@ TEST_F(LinkStatusWindowTest, TellsTheWaitAndCountsTheReconnections) {
     EXPECT_EQ(line("Reconnections"), QStringLiteral("2 (last at 9:41:07 PM)"));
 }
 
+}  // namespace
 }  // namespace veltra::recorder
