@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <unordered_map>
 
 #include "gps/track_file.h"
 #include "recorder/alert_marks.h"
@@ -43,8 +44,9 @@ std::vector<std::string> DrivesToDelete(const std::vector<DriveFile>& drives,
 
 std::vector<DriveFile> ListDrives(const std::filesystem::path& dir) {
     std::vector<DriveFile> drives;
-    // Files kept beside a drive: its track and its alerts' marks.
-    std::vector<DriveFile> beside;
+    // Files kept beside a drive, its track and its alerts' marks, by name:
+    // a folder of years of drives is looked through once, not once a drive.
+    std::unordered_map<std::string, std::uint64_t> beside;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code sizeError;
@@ -57,7 +59,7 @@ std::vector<DriveFile> ListDrives(const std::filesystem::path& dir) {
         }
         std::string name = it->path().filename().string();
         if (name.ends_with(gps::kTrackSuffix) || name.ends_with(kMarksSuffix)) {
-            beside.push_back({std::move(name), bytes});
+            beside.emplace(std::move(name), bytes);
         } else {
             drives.push_back({std::move(name), bytes});
         }
@@ -65,11 +67,9 @@ std::vector<DriveFile> ListDrives(const std::filesystem::path& dir) {
     // A drive's own files count with the drive; one whose drive is gone
     // stays out of it (it is no longer the recorder's to judge).
     for (DriveFile& d : drives) {
-        const std::string track = gps::TrackPathFor(d.name);
-        const std::string marks = MarksPathFor(d.name);
-        for (const DriveFile& t : beside) {
-            if (t.name == track || t.name == marks) {
-                d.bytes += t.bytes;
+        for (const std::string& own : {gps::TrackPathFor(d.name), MarksPathFor(d.name)}) {
+            if (const auto it = beside.find(own); it != beside.end()) {
+                d.bytes += it->second;
             }
         }
     }
