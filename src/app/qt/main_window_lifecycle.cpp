@@ -242,13 +242,13 @@ void MainWindow::shutDown(bool askAboutLog) {
 void MainWindow::releasePort() {
     // Left to the process's end, the port would be closed by the kernel with
     // whatever DTR held then; a detector reads a raised DTR as "mute".
-    keeping_->reconnector().onManualCommand();
-    watchdogTimer->stop();
     autoMuteTimer->stop();
     if (port_->isOpen()) {
         (void)port_->setDtrEnable(false);
-        port_->close();
     }
+    // Closed as a Disconnect, which stands against a Connect still waiting
+    // for a busy device: that one opens nothing after the end.
+    connection_->Disconnect();
 }
 
 }  // namespace veltra
