@@ -76,6 +76,9 @@ void MainWindow::restoreSettings() {
     // With "AutoReconnect", a detector not plugged in yet is waited for.
     if (ReplayAtStart.isEmpty() && ReadBool(*store_, "AutoConnect", Use::Start) &&
         guideFirstConnect()) {
+        // A replay begun from the tray's menu while the port dialog was up
+        // gives the window to the live link its OK asked for.
+        drives_->endReplay();
         keeping_->reconnector().ConnectAtStart();
     }
     // 8. Above all other windows.
