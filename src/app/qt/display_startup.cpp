@@ -52,14 +52,16 @@ bool WaylandSocketAnswers() {
     return ok;
 }
 
-}  // namespace
-
+// Whether a Wayland compositor accepts connections at WAYLAND_DISPLAY (or
+// "wayland-0") and Qt has a platform plugin to talk to it.
 bool WaylandDisplayAnswers() {
     // A socket handed over by the parent is taken as answering.
     const char* handed = std::getenv("WAYLAND_SOCKET");
     const bool answers = (handed != nullptr && *handed != '\0') || WaylandSocketAnswers();
     return answers && WaylandPluginInstalled();
 }
+
+}  // namespace
 
 DisplayPlan PlanDisplayForThisSession(std::span<const std::string_view> args) {
     const DisplaySetting setting =

@@ -14,8 +14,4 @@ namespace veltra {
 // environment whether they answer.
 DisplayPlan PlanDisplayForThisSession(std::span<const std::string_view> args);
 
-// Whether a Wayland compositor accepts connections at WAYLAND_DISPLAY (or
-// "wayland-0") and Qt has a platform plugin to talk to it.
-bool WaylandDisplayAnswers();
-
 }  // namespace veltra

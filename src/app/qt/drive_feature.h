@@ -68,8 +68,6 @@ public:
     recorder::AlertListDialog* alertList() const;
     ReplayStripScaler& stripScaler() { return *stripScaler_; }
     gps::GpsdClient& gpsd() { return *gpsd_; }
-    // What Link Status says of the GPS side.
-    QString gpsStatus() const;
     // "SpeedUnit", or what the locale measures in.
     gps::SpeedUnit speedUnit() const;
 
@@ -96,6 +94,8 @@ private:
     void seekTo(std::uint64_t offset);
     void closeAlertList();
     QString chooseExportFile();
+    // What Link Status says of the GPS side.
+    QString gpsStatus() const;
     void tell(const QString& text);
 
     MainWindow& form_;

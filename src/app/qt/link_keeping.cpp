@@ -14,6 +14,9 @@
 
 namespace veltra {
 
+namespace {
+
+// A notification through the desktop's notification service, if it has one.
 void ShowDesktopNotice(const QString& title, const QString& text) {
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.Notifications"),
@@ -25,6 +28,8 @@ void ShowDesktopNotice(const QString& title, const QString& text) {
     // program up.
     QDBusConnection::sessionBus().send(call);
 }
+
+}  // namespace
 
 void ShowLinkNotice(QSystemTrayIcon* icon, bool trayAvailable, const QString& text) {
     if (icon != nullptr && trayAvailable && icon->isVisible() &&

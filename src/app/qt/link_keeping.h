@@ -21,8 +21,6 @@ namespace veltra {
 class InotifyDeviceWatch;
 class QtTimer;
 
-// A notification through the desktop's notification service, if it has one.
-void ShowDesktopNotice(const QString& title, const QString& text);
 // The tray's message while the tray shows the icon; the desktop's
 // notification otherwise.
 void ShowLinkNotice(QSystemTrayIcon* icon, bool trayAvailable, const QString& text);
@@ -39,9 +37,9 @@ public:
     ~LinkKeeping() override;
 
     Reconnector& reconnector() { return *reconnector_; }
-    InotifyDeviceWatch& watch() { return *watch_; }
 
 private:
+    // Both children of this object; the reconnector uses them until it goes.
     InotifyDeviceWatch* watch_;
     QtTimer* retryTimer_;
     std::unique_ptr<Reconnector> reconnector_;

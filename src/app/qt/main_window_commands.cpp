@@ -73,12 +73,14 @@ void MainWindow::onPopupMenuShown() {
 }
 
 void MainWindow::onConnectTriggered() {
-    // A replay holds the display and keeps the port closed; the live link
-    // takes both back.
-    drives_->endReplay();
-    if (guideFirstConnect()) {
-        connection_->Connect();
+    if (!guideFirstConnect()) {
+        return;
     }
+    // A replay holds the display and keeps the port closed; the live link
+    // takes both back. Ended only now: one may have begun while the port
+    // dialog was up.
+    drives_->endReplay();
+    connection_->Connect();
 }
 
 bool MainWindow::guideFirstConnect() {

@@ -76,6 +76,9 @@ void MainWindow::restoreSettings() {
     // With "AutoReconnect", a detector not plugged in yet is waited for.
     if (ReplayAtStart.isEmpty() && ReadBool(*store_, "AutoConnect", Use::Start) &&
         guideFirstConnect()) {
+        // A replay begun from the tray's menu while the port dialog was up
+        // gives the window to the live link its OK asked for.
+        drives_->endReplay();
         keeping_->reconnector().ConnectAtStart();
     }
     // 8. Above all other windows.
@@ -242,13 +245,13 @@ void MainWindow::shutDown(bool askAboutLog) {
 void MainWindow::releasePort() {
     // Left to the process's end, the port would be closed by the kernel with
     // whatever DTR held then; a detector reads a raised DTR as "mute".
-    keeping_->reconnector().onManualCommand();
-    watchdogTimer->stop();
     autoMuteTimer->stop();
     if (port_->isOpen()) {
         (void)port_->setDtrEnable(false);
-        port_->close();
     }
+    // Closed as a Disconnect, which stands against a Connect still waiting
+    // for a busy device: that one opens nothing after the end.
+    connection_->Disconnect();
 }
 
 }  // namespace veltra

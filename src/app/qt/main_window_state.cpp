@@ -42,13 +42,13 @@ private:
 }  // namespace
 
 bool MainWindow::trayAvailable() const {
-    return trayHostWatch_->available();
+    return trayHostWatch_->holds(tray_->kind());
 }
 
 void MainWindow::onTrayHostChanged() {
-    const bool available = trayAvailable();
     // The icon goes to a host that has just come, or has replaced another.
     tray_->onHostChanged(trayHostWatch_->kind());
+    const bool available = trayAvailable();
     // Off the taskbar only while the icon has a notification area to live
     // in; otherwise a minimised window could be reached by nothing.
     if (isVisible()) {

@@ -29,6 +29,18 @@ TrayKind TrayHostWatch::kind() const {
     return x11_ ? TrayKind::X11 : TrayKind::None;
 }
 
+bool TrayHostWatch::holds(TrayKind iconKind) const {
+    switch (iconKind) {
+        case TrayKind::X11:
+            return x11_;
+        case TrayKind::StatusNotifier:
+            return statusNotifier_;
+        case TrayKind::None:
+            break;
+    }
+    return available();
+}
+
 void TrayHostWatch::setHosts(bool x11, bool statusNotifier) {
     if (x11 == x11_ && statusNotifier == statusNotifier_) {
         return;

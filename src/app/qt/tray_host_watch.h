@@ -31,6 +31,9 @@ public:
 
     // Whether some tray host is there, as last heard.
     bool available() const { return x11_ || statusNotifier_; }
+    // Whether a host is there that shows an icon made for `iconKind`: Qt
+    // ties an icon to its kind of tray. Any host, for an icon not made yet.
+    bool holds(TrayKind iconKind) const;
     // The kind that holds the icon. Qt's D-Bus tray is used whenever a
     // StatusNotifier host was there when the icon was made.
     TrayKind kind() const;

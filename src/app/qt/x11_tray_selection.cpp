@@ -57,13 +57,9 @@ X11TraySelection::X11TraySelection(QObject* parent, std::function<void(bool)> ch
     selection_ = atom->atom;
     std::free(atom);
 
-    xcb_window_t root = 0;
-    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem != 0; xcb_screen_next(&it)) {
-        root = it.data->root;
-        if (it.index == ScreenOf(std::getenv("DISPLAY"))) {
-            break;
-        }
-    }
+    // A selection belongs to the whole display: its events come for any
+    // window named here, and the first root window is always there.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     notifyEvent_ = static_cast<std::uint8_t>(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
     QCoreApplication::instance()->installNativeEventFilter(this);
     xcb_xfixes_select_selection_input(c, root, selection_,

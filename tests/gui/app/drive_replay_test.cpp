@@ -139,6 +139,34 @@ TEST_F(DriveReplayTest, BackToLiveAndConnectEndTheReplayAndConnect) {
     EXPECT_TRUE(prompt.shown.empty());
 }
 
+// Where no port was ever chosen, a connection asks for one first. A replay
+// begun while that dialog is up (from the tray's menu, or handed over by a
+// later start) must not play on with the port open under it: the dialog's
+// OK gives the window to the live link, at start-up and from the menu.
+TEST_F(DriveReplayTest, AReplayBegunDuringTheFirstPortDialogEndsWhenItsOkConnects) {
+    const QString drive = writeDrive();
+    onDialog = [&](QDialog&) {
+        EXPECT_TRUE(form->drives().startReplay(drive));
+        return int(QDialog::Accepted);
+    };
+    for (const char* autoConnect : {"1", "0"}) {
+        SCOPED_TRACE(autoConnect);
+        store.values.clear();
+        store.set("AutoConnect", autoConnect);
+        dialogs.clear();
+        load();
+        if (std::string(autoConnect) == "0") {
+            form->menus().connectAction->trigger();
+        }
+        EXPECT_EQ(dialogs, std::vector<QString>{"PortDialog"});
+        EXPECT_TRUE(port.isOpen());
+        EXPECT_EQ(session(), nullptr);
+        EXPECT_FALSE(strip().isVisible());
+        form.reset();
+        port.close();
+    }
+}
+
 TEST_F(DriveReplayTest, KeysPlayPauseAndSeekTenSecondsOrToEitherEnd) {
     load();
     ASSERT_TRUE(form->drives().startReplay(writeDrive()));

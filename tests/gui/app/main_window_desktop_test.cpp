@@ -138,5 +138,25 @@ TEST_F(MainWindowDesktopTest, ATrayHostThatComesLaterGetsTheIconAndTakesTheMinim
     EXPECT_EQ(form->windowState(), WindowState::Minimised);
 }
 
+// Qt ties the icon to the kind of tray it was made for: a StatusNotifier
+// icon never shows in an X11 tray. With only an X11 tray left, a minimised
+// window stays on the taskbar, or nothing would lead back to it.
+TEST_F(MainWindowDesktopTest, OnlyAHostOfTheIconsKindTakesTheMinimisedWindow) {
+    load();
+    form->trayHosts().setHosts(false, true);
+    ASSERT_NE(form->tray().icon(), nullptr);
+    ASSERT_EQ(form->tray().kind(), TrayKind::StatusNotifier);
+
+    form->trayHosts().setHosts(true, false);
+    form->setWindowState(WindowState::Minimised);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowState(), WindowState::Minimised);
+
+    // Its own kind back: into the tray.
+    form->trayHosts().setHosts(true, true);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->windowState(), WindowState::Minimised);
+}
+
 }  // namespace
 }  // namespace veltra::test

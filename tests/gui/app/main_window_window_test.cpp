@@ -4,10 +4,14 @@
 #include <QFile>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
 
 #include "alerts/save_log.h"
 #include "face/qt/twips.h"
 #include "main_window_harness.h"
+#include "port/port_errors.h"
 #include "window/qt/border.h"
 
 namespace veltra::test {
@@ -192,6 +196,33 @@ TEST_F(MainWindowTest, ClosingWithoutLoggedDataAsksNothingAndSavesGeometry) {
     EXPECT_EQ(std::stod(store.get("Height")), std::round(PxToTwips(form->height())));
     EXPECT_EQ(std::stod(store.get("Left")), std::round(PxToTwips(form->x())));
     EXPECT_EQ(std::stod(store.get("Top")), std::round(PxToTwips(form->y())));
+}
+
+// A busy device (a prober looking at it) is waited for with the program
+// live; an exit meanwhile releases the port for good: nothing may open it
+// after the program has let it go, with DTR as it happens to be at the end.
+TEST_F(MainWindowTest, AnExitWhileABusyDeviceIsWaitedForLeavesThePortClosed) {
+    store.set("AutoConnect", "0");
+    load();
+    // An exit earlier in this process leaves every new event loop ending at
+    // once; the application's own loop, run for a moment, clears that.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+
+    port.failures["open"] =
+        port_errors::OpenFailure("/dev/ttyACM0", EBUSY, "Device or resource busy");
+    bool exitedInTheWait = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        port.failures.clear();  // the prober lets go
+        exitedInTheWait = true;
+        form->menus().exitAction->trigger();
+    });
+    form->menus().connectAction->trigger();
+    ASSERT_TRUE(exitedInTheWait);
+    EXPECT_TRUE(form->unloaded());
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(std::count(port.calls.begin(), port.calls.end(), "open"), 1);
+    EXPECT_TRUE(prompt.shown.empty());
 }
 
 // "HideMute" switched in the settings during a run takes effect at the next
