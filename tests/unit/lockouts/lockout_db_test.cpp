@@ -279,5 +279,23 @@ TEST(LockoutPathTest, TheFileLivesInTheUsersDataFolderAndANewOneBesideIt) {
     fs::remove_all(dir);
 }
 
+// A name beside that cannot even be looked at (a folder the user may not
+// read, or, as here, a name too long for the file system) is offered all the
+// same: opening it then fails and says why, instead of the search going on.
+TEST(LockoutPathTest, ANameThatCannotBeLookedAtIsOfferedAndThenToldAsUnwritable) {
+    const fs::path dir = fs::temp_directory_path() / ("beside_long_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string stem(300, 'n');
+    const std::string path = (dir / (stem + ".sqlite")).string();
+    DbProblem problem = DbProblem::None;
+    std::string detail;
+    EXPECT_EQ(LockoutDb::Open(path, problem, detail), nullptr);
+    const std::string beside = NewPathBeside(path);
+    EXPECT_EQ(beside, (dir / (stem + "-2.sqlite")).string());
+    EXPECT_EQ(LockoutDb::Open(beside, problem, detail), nullptr);
+    EXPECT_EQ(problem, DbProblem::Unwritable);
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace veltra::lockouts
