@@ -67,12 +67,18 @@ void LockoutLive::FixArrived(const DisplayState& state) {
     }
 }
 
-int LockoutLive::LockOutCurrentAlert() {
-    const auto at = fix_.Now();
-    if (!inAlert_ || !at) {
-        return 0;
+std::optional<Observation> LockoutLive::FixForCurrentAlert() const {
+    auto at = fix_.Now();
+    if (!available_ || !inAlert_ || !at || at->ageSeconds < 0 ||
+        at->ageSeconds > rules().fixAgeSeconds) {
+        return std::nullopt;
     }
-    return LockOutPlace(lit_, at->place, at->heading, at->fixTime);
+    return at;
+}
+
+int LockoutLive::LockOutCurrentAlert() {
+    const auto at = FixForCurrentAlert();
+    return at ? LockOutPlace(lit_, at->place, at->heading, at->fixTime) : 0;
 }
 
 int LockoutLive::LockOutPlace(const LitBands& bands, const Place& place,

@@ -63,14 +63,20 @@ public:
 
     // The user's own lockout, for every lit band but laser, where the car
     // is now: the tray's "Lock Out Current Alert". The number made (0
-    // without an alert, a fix, or a band that can be locked out).
+    // without an alert, a fix at most "LockoutFixAge" old, or a band that
+    // can be locked out).
     int LockOutCurrentAlert();
+    // Whether it can act now: lockouts work, an alert is under way and the
+    // newest fix is fresh. A receiver gone quiet leaves its last fix
+    // behind, which is no longer where the car is.
+    bool CanLockOutCurrentAlert() const { return FixForCurrentAlert().has_value(); }
     // The same at a recorded place: the alert list's "Lock Out This Place".
     int LockOutPlace(const LitBands& bands, const Place& place, std::optional<double> heading,
                      double fixTime);
 
 private:
     Rules rules() const { return ReadRules(store_, imperialLocale_); }
+    std::optional<Observation> FixForCurrentAlert() const;
 
     LockoutEngine& engine_;
     const SettingsStore& store_;

@@ -48,9 +48,8 @@ LockoutFeature::LockoutFeature(QWidget& window, SettingsStore& store, Prompt& pr
         current->setObjectName(QStringLiteral("lockOutCurrentAlertAction"));
         current->setVisible(false);
         connect(current, &QAction::triggered, this, &LockoutFeature::lockOutCurrentAlert);
-        connect(popupMenu, &QMenu::aboutToShow, this, [this, current] {
-            current->setVisible(live_->available() && live_->inAlert() && fix_.Now());
-        });
+        connect(popupMenu, &QMenu::aboutToShow, this,
+                [this, current] { current->setVisible(live_->CanLockOutCurrentAlert()); });
     }
 }
 

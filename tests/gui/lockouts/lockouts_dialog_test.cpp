@@ -235,5 +235,46 @@ TEST_F(LockoutFeatureTest, AnUnusableFileIsToldOnceAndANewOneStartsBesideIt) {
     EXPECT_EQ(kept, "not a database, and not ours to spoil");
 }
 
+class StoredFix : public CurrentFix {
+public:
+    std::optional<Observation> Now() const override { return fix; }
+    std::optional<Observation> fix;
+};
+
+// The tray's "Lock Out Current Alert" is offered during an alert with a
+// fresh fix only: a receiver gone quiet leaves its last fix behind.
+TEST_F(LockoutFeatureTest, LockOutCurrentAlertIsOfferedOnlyWithAFreshFix) {
+    QMenu popup;
+    LockoutFeature feature(window_, store_, prompt_, nullptr, nullptr, &popup);
+    StoredFix fix;
+    feature.setFixSource(&fix);
+    QAction* item = popup.findChild<QAction*>(QStringLiteral("lockOutCurrentAlertAction"));
+    ASSERT_TRUE(item);
+    auto offered = [&] {
+        emit popup.aboutToShow();
+        return item->isVisible();
+    };
+    Observation here;
+    here.place = {50.0, 8.5};
+    here.heading = 90;
+    here.error = 5;
+    here.fixTime = 1.8e9;
+    here.ageSeconds = 0.5;
+    fix.fix = here;
+    EXPECT_FALSE(offered()) << "no alert";
+    DisplayState k;
+    k.Band.at(kK) = true;
+    feature.live().AlertBegan(k, true);
+    const std::size_t learned = feature.engine().size();
+    EXPECT_TRUE(offered());
+    fix.fix->ageSeconds = 30;
+    EXPECT_FALSE(offered()) << "the fix is half a minute old";
+    item->trigger();
+    EXPECT_EQ(feature.engine().size(), learned) << "nothing made where the car was";
+    fix.fix.reset();
+    EXPECT_FALSE(offered());
+    feature.setFixSource(nullptr);
+}
+
 }  // namespace
 }  // namespace veltra::lockouts
