@@ -9,6 +9,7 @@
 
 #include "lockouts/import_rows.h"
 #include "lockouts/lockout_files.h"
+#include "settings/settings.h"
 
 namespace veltra::lockouts {
 
@@ -92,7 +93,7 @@ std::optional<double> After(std::string_view text, std::string_view word) {
     }
     std::string_view rest = text.substr(at + word.size());
     const std::size_t end = rest.find_first_of(",;\n");
-    return ParseDecimal(rest.substr(0, end));
+    return settings::ParseNumber(rest.substr(0, end));
 }
 
 }  // namespace
@@ -152,8 +153,8 @@ Imported ImportGpx(std::string_view text) {
         }
         const auto lat = Attribute(tag, "lat");
         const auto lon = Attribute(tag, "lon");
-        const auto latitude = lat ? ParseDecimal(*lat) : std::nullopt;
-        const auto longitude = lon ? ParseDecimal(*lon) : std::nullopt;
+        const auto latitude = lat ? settings::ParseNumber(*lat) : std::nullopt;
+        const auto longitude = lon ? settings::ParseNumber(*lon) : std::nullopt;
         if (!latitude || !longitude) {
             ++result.skipped;
             continue;
@@ -164,7 +165,7 @@ Imported ImportGpx(std::string_view text) {
         l.heading = After(desc, "heading ");
         if (!l.heading) {
             if (auto course = Element(body, "course")) {  // GPX 1.0
-                l.heading = ParseDecimal(*course);
+                l.heading = settings::ParseNumber(*course);
             }
         }
         l.passes = static_cast<int>(std::clamp(After(desc, "passes ").value_or(0), 0.0, 1e6));

@@ -95,9 +95,21 @@ TEST(LockoutFilesTest, TimesAreReadOnlyInTheirOwnForm) {
         EXPECT_FALSE(ParseIsoTime(bad)) << bad;
     }
     EXPECT_EQ(IsoTime(1e300), "");
-    EXPECT_EQ(ParseDecimal(" 12.5 "), 12.5);
-    EXPECT_FALSE(ParseDecimal("12,5"));
-    EXPECT_FALSE(ParseDecimal("inf"));
+}
+
+TEST(LockoutFilesTest, NumbersAreWholeFieldsInTheCLocalesForm) {
+    const Imported in = ImportCsv(
+        "lat,lon,band\n"
+        " 12.5 ,+8,K\n"
+        "12.5e0,8.,X\n"
+        "inf,8,K\n"
+        "nan,8,K\n"
+        "0x10,8,K\n"
+        "12.5 N,8,K\n");
+    EXPECT_EQ(in.skipped, 4);
+    ASSERT_EQ(in.lockouts.size(), 2u);
+    EXPECT_EQ(in.lockouts[0].place, (Place{12.5, 8}));
+    EXPECT_EQ(in.lockouts[1].place, (Place{12.5, 8}));
 }
 
 }  // namespace
