@@ -96,6 +96,23 @@ std::optional<double> After(std::string_view text, std::string_view word) {
     return settings::ParseNumber(rest.substr(0, end));
 }
 
+// Whether one of the description's comma-separated items is `word` itself
+// ("heading 274, passes 3, learned, last seen ..."), not a longer text
+// that holds it.
+bool HasItem(std::string_view text, std::string_view word) {
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t end = std::min(text.find(',', at), text.size());
+        std::string_view item = text.substr(at, end - at);
+        item.remove_prefix(std::min(item.find_first_not_of(' '), item.size()));
+        item = item.substr(0, item.find_last_not_of(' ') + 1);
+        if (item == word) {
+            return true;
+        }
+        at = end + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string ExportGpx(const std::vector<Lockout>& lockouts) {
@@ -169,7 +186,7 @@ Imported ImportGpx(std::string_view text) {
             }
         }
         l.passes = static_cast<int>(std::clamp(After(desc, "passes ").value_or(0), 0.0, 1e6));
-        l.origin = desc.find("learned") != std::string::npos ? Origin::Learned : Origin::User;
+        l.origin = HasItem(desc, "learned") ? Origin::Learned : Origin::User;
         l.firstSeen = ParseIsoTime(Element(body, "time").value_or("")).value_or(0);
         const std::size_t seen = desc.find("last seen ");
         l.lastSeen =

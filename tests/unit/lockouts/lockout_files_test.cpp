@@ -87,6 +87,22 @@ TEST(LockoutFilesTest, AForeignGpxGivesItsWaypointsAndNothingElse) {
     EXPECT_FALSE(ImportGpx("<html></html>").error.empty());
 }
 
+// An imported lockout may be unlearned only when the file says so: a
+// foreign description that merely holds the word is the user's own.
+TEST(LockoutFilesTest, OnlyAnOriginOfLearnedImportsAsLearned) {
+    const Imported in = ImportGpx(
+        "<gpx>\n"
+        "<wpt lat='48.1' lon='11.5'><name>K door</name>"
+        "<desc>a door a friend learned of</desc></wpt>\n"
+        "<wpt lat='48.2' lon='11.5'><name>K sign</name><desc>unlearned, Learned</desc></wpt>\n"
+        "<wpt lat='48.3' lon='11.5'><name>K</name><desc>passes 3, learned</desc></wpt>\n"
+        "</gpx>\n");
+    ASSERT_EQ(in.lockouts.size(), 3u);
+    EXPECT_EQ(in.lockouts[0].origin, Origin::User);
+    EXPECT_EQ(in.lockouts[1].origin, Origin::User);
+    EXPECT_EQ(in.lockouts[2].origin, Origin::Learned);
+}
+
 TEST(LockoutFilesTest, TimesAreReadOnlyInTheirOwnForm) {
     EXPECT_EQ(ParseIsoTime("2027-01-15T08:00:00Z"), 1800000000);
     EXPECT_EQ(ParseIsoTime("2027-01-15T08:00:00.250Z"), 1800000000);
