@@ -20,8 +20,8 @@ namespace veltra::lockouts {
 class CurrentFix {
 public:
     virtual ~CurrentFix() = default;
-    // The newest fix, with its age since arrival; nothing when there is no
-    // fix, or none arrived within the last seconds.
+    // The newest fix, however old, with its age since arrival (the rules
+    // judge the age); nothing when there is no fix.
     virtual std::optional<Observation> Now() const = 0;
 };
 
