@@ -260,6 +260,7 @@ TEST_F(LockoutDbTest, AKillAtAnyMomentLosesAtMostTheChangeInFlight) {
 
 TEST(LockoutPathTest, TheFileLivesInTheUsersDataFolderAndANewOneBesideIt) {
     const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
     ::setenv("XDG_DATA_HOME", "/data/home", 1);
     EXPECT_EQ(DefaultLockoutPath(), "/data/home/Veltrascope/lockouts.sqlite");
     ::setenv("XDG_DATA_HOME", "relative", 1);
@@ -270,6 +271,7 @@ TEST(LockoutPathTest, TheFileLivesInTheUsersDataFolderAndANewOneBesideIt) {
     } else {
         ::unsetenv("XDG_DATA_HOME");
     }
+    ::setenv("HOME", savedHome.c_str(), 1);
     const fs::path dir = fs::temp_directory_path() / ("beside_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::ofstream(dir / "lockouts.sqlite") << "x";
