@@ -81,8 +81,7 @@ private:
     LockoutEngine& engine_;
     const SettingsStore& store_;
     const CurrentFix& fix_;
-    AlertMute mute_;
-    LitBands lit_{};
+    AlertMute mute_;  // also every band lit since the alert began
     bool inAlert_ = false;
     bool available_ = true;
     bool imperialLocale_ = false;
