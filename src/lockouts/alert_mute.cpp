@@ -9,15 +9,16 @@ bool AlertMute::Begin(const LitBands& lit, MuteReason reason) {
     return reason != MuteReason::None;
 }
 
-void AlertMute::BandLit(Band band) {
+bool AlertMute::BandLit(Band band) {
     if (seen_.at(band)) {
-        return;
+        return false;
     }
     seen_.at(band) = true;
     if (reason_ != MuteReason::None) {
         later_ += later_.empty() ? "" : ", ";
         later_ += BandName(band);
     }
+    return true;
 }
 
 std::string AlertMute::Mark() const {

@@ -15,11 +15,14 @@ public:
     // An alert begins with `lit` and the engine's verdict; true when the
     // pulse is to be sent now.
     bool Begin(const LitBands& lit, MuteReason reason);
-    // A band lit during the alert (one lit at its start is ignored).
-    void BandLit(Band band);
+    // A band lit during the alert: true when it had not been lit in it
+    // before (one lit at its start, or already told, is ignored).
+    bool BandLit(Band band);
     void End() { *this = AlertMute{}; }
 
-    MuteReason reason() const { return reason_; }
+    // Every band lit since the alert began.
+    const LitBands& lit() const { return seen_; }
+
     // "" when the alert was not muted here.
     std::string Mark() const;
 

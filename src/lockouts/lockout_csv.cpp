@@ -9,6 +9,7 @@
 
 #include "lockouts/import_rows.h"
 #include "lockouts/lockout_files.h"
+#include "settings/settings.h"
 
 namespace veltra::lockouts {
 
@@ -122,8 +123,8 @@ Imported ImportCsv(std::string_view text) {
         if (row.size() == 1 && row[0].find_first_not_of(" \t") == std::string::npos) {
             continue;  // a blank line
         }
-        const auto lat = ParseDecimal(field(Lat));
-        const auto lon = ParseDecimal(field(Lon));
+        const auto lat = settings::ParseNumber(field(Lat));
+        const auto lon = settings::ParseNumber(field(Lon));
         if (!lat || !lon) {
             ++result.skipped;
             continue;
@@ -131,7 +132,7 @@ Imported ImportCsv(std::string_view text) {
         Lockout l;
         l.place = {*lat, *lon};
         if (!field(Heading).empty()) {
-            const auto heading = ParseDecimal(field(Heading));
+            const auto heading = settings::ParseNumber(field(Heading));
             if (!heading) {
                 ++result.skipped;
                 continue;
@@ -139,7 +140,8 @@ Imported ImportCsv(std::string_view text) {
             l.heading = heading;
         }
         l.origin = Lower(field(Origin)) == "learned" ? Origin::Learned : Origin::User;
-        if (auto passes = ParseDecimal(field(Passes)); passes && *passes >= 0 && *passes < 1e6) {
+        if (auto passes = settings::ParseNumber(field(Passes));
+            passes && *passes >= 0 && *passes < 1e6) {
             l.passes = static_cast<int>(*passes);
         }
         l.firstSeen = ParseIsoTime(field(First)).value_or(0);

@@ -292,8 +292,11 @@ std::string NewPathBeside(const std::string& path) {
         std::string name = stem;
         name.append("-").append(std::to_string(n)).append(ext);
         auto candidate = p.parent_path() / name;
+        // A name that cannot be looked at (a folder the user may not read,
+        // a name too long) is offered too: opening it fails and says why,
+        // where trying the next name would try for ever.
         std::error_code ec;
-        if (!std::filesystem::exists(candidate, ec) && !ec) {
+        if (!std::filesystem::exists(candidate, ec)) {
             return candidate.string();
         }
     }

@@ -64,6 +64,7 @@ private:
 // XDG_DATA_HOME is unset or not absolute.
 std::string DefaultLockoutPath();
 // A name beside `path` that no file has yet: "lockouts-2.sqlite", "-3" ...
+// (or the first that cannot be looked at, for opening it to tell why).
 std::string NewPathBeside(const std::string& path);
 // "The lockouts file ... is ..." for people.
 std::string ProblemText(DbProblem problem, const std::string& path, const std::string& detail);

@@ -20,20 +20,6 @@ std::string_view Trim(std::string_view s) {
 
 }  // namespace
 
-std::optional<double> ParseDecimal(std::string_view text) {
-    text = Trim(text);
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-    }
-    double v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() ||
-        !std::isfinite(v)) {
-        return std::nullopt;
-    }
-    return v;
-}
-
 std::string IsoTime(double utcSeconds) {
     if (!std::isfinite(utcSeconds) || utcSeconds <= 0 || utcSeconds > 253402300799.0) {
         return "";

@@ -39,7 +39,5 @@ Imported ImportAny(std::string_view text);
 // text (fractions of seconds are read and dropped).
 std::string IsoTime(double utcSeconds);
 std::optional<double> ParseIsoTime(std::string_view text);
-// A number in the C locale, the whole text (blanks around it allowed).
-std::optional<double> ParseDecimal(std::string_view text);
 
 }  // namespace veltra::lockouts

@@ -9,6 +9,7 @@
 
 #include "lockouts/import_rows.h"
 #include "lockouts/lockout_files.h"
+#include "settings/settings.h"
 
 namespace veltra::lockouts {
 
@@ -92,7 +93,24 @@ std::optional<double> After(std::string_view text, std::string_view word) {
     }
     std::string_view rest = text.substr(at + word.size());
     const std::size_t end = rest.find_first_of(",;\n");
-    return ParseDecimal(rest.substr(0, end));
+    return settings::ParseNumber(rest.substr(0, end));
+}
+
+// Whether one of the description's comma-separated items is `word` itself
+// ("heading 274, passes 3, learned, last seen ..."), not a longer text
+// that holds it.
+bool HasItem(std::string_view text, std::string_view word) {
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t end = std::min(text.find(',', at), text.size());
+        std::string_view item = text.substr(at, end - at);
+        item.remove_prefix(std::min(item.find_first_not_of(' '), item.size()));
+        item = item.substr(0, item.find_last_not_of(' ') + 1);
+        if (item == word) {
+            return true;
+        }
+        at = end + 1;
+    }
+    return false;
 }
 
 }  // namespace
@@ -152,8 +170,8 @@ Imported ImportGpx(std::string_view text) {
         }
         const auto lat = Attribute(tag, "lat");
         const auto lon = Attribute(tag, "lon");
-        const auto latitude = lat ? ParseDecimal(*lat) : std::nullopt;
-        const auto longitude = lon ? ParseDecimal(*lon) : std::nullopt;
+        const auto latitude = lat ? settings::ParseNumber(*lat) : std::nullopt;
+        const auto longitude = lon ? settings::ParseNumber(*lon) : std::nullopt;
         if (!latitude || !longitude) {
             ++result.skipped;
             continue;
@@ -164,11 +182,11 @@ Imported ImportGpx(std::string_view text) {
         l.heading = After(desc, "heading ");
         if (!l.heading) {
             if (auto course = Element(body, "course")) {  // GPX 1.0
-                l.heading = ParseDecimal(*course);
+                l.heading = settings::ParseNumber(*course);
             }
         }
         l.passes = static_cast<int>(std::clamp(After(desc, "passes ").value_or(0), 0.0, 1e6));
-        l.origin = desc.find("learned") != std::string::npos ? Origin::Learned : Origin::User;
+        l.origin = HasItem(desc, "learned") ? Origin::Learned : Origin::User;
         l.firstSeen = ParseIsoTime(Element(body, "time").value_or("")).value_or(0);
         const std::size_t seen = desc.find("last seen ");
         l.lastSeen =

@@ -14,19 +14,19 @@ int SignalDots(const DisplayState& state) {
 
 bool LockoutLive::AlertBegan(const DisplayState& state, bool live) {
     inAlert_ = true;
-    lit_ = LitOf(state);
+    const LitBands lit = LitOf(state);
     if (!available_) {
-        mute_.Begin(lit_, MuteReason::None);
+        mute_.Begin(lit, MuteReason::None);
         return false;
     }
     const Rules current = rules();
     const auto at = fix_.Now();
-    const bool pulse = mute_.Begin(lit_, engine_.Decide(lit_, SignalDots(state), at, current));
+    const bool pulse = mute_.Begin(lit, engine_.Decide(lit, SignalDots(state), at, current));
     // Learning comes after the decision, so the pulse never waits on it.
     if (live) {
-        engine_.Track(at, lit_, current);
+        engine_.Track(at, lit, current);
         for (int b = 0; b < 4; ++b) {
-            if (lit_.at(b)) {
+            if (lit.at(b)) {
                 engine_.BandAlerted(static_cast<Band>(b), at, current);
             }
         }
@@ -41,23 +41,18 @@ void LockoutLive::AlertFrame(const DisplayState& state, bool live) {
     const LitBands now = LitOf(state);
     std::optional<Rules> current;
     for (int b = 0; b < 4; ++b) {
-        if (!now.at(b) || lit_.at(b)) {
+        if (!now.at(b) || !mute_.BandLit(static_cast<Band>(b)) || !live || !available_) {
             continue;
         }
-        lit_.at(b) = true;
-        mute_.BandLit(static_cast<Band>(b));
-        if (live && available_) {
-            if (!current) {
-                current = rules();
-            }
-            engine_.BandAlerted(static_cast<Band>(b), fix_.Now(), *current);
+        if (!current) {
+            current = rules();
         }
+        engine_.BandAlerted(static_cast<Band>(b), fix_.Now(), *current);
     }
 }
 
 void LockoutLive::AlertEnded() {
     inAlert_ = false;
-    lit_ = {};
     mute_.End();
 }
 
@@ -67,12 +62,18 @@ void LockoutLive::FixArrived(const DisplayState& state) {
     }
 }
 
-int LockoutLive::LockOutCurrentAlert() {
-    const auto at = fix_.Now();
-    if (!inAlert_ || !at) {
-        return 0;
+std::optional<Observation> LockoutLive::FixForCurrentAlert() const {
+    auto at = fix_.Now();
+    if (!available_ || !inAlert_ || !at || at->ageSeconds < 0 ||
+        at->ageSeconds > rules().fixAgeSeconds) {
+        return std::nullopt;
     }
-    return LockOutPlace(lit_, at->place, at->heading, at->fixTime);
+    return at;
+}
+
+int LockoutLive::LockOutCurrentAlert() {
+    const auto at = FixForCurrentAlert();
+    return at ? LockOutPlace(mute_.lit(), at->place, at->heading, at->fixTime) : 0;
 }
 
 int LockoutLive::LockOutPlace(const LitBands& bands, const Place& place,

@@ -20,8 +20,8 @@ namespace veltra::lockouts {
 class CurrentFix {
 public:
     virtual ~CurrentFix() = default;
-    // The newest fix, with its age since arrival; nothing when there is no
-    // fix, or none arrived within the last seconds.
+    // The newest fix, however old, with its age since arrival (the rules
+    // judge the age); nothing when there is no fix.
     virtual std::optional<Observation> Now() const = 0;
 };
 
@@ -63,20 +63,25 @@ public:
 
     // The user's own lockout, for every lit band but laser, where the car
     // is now: the tray's "Lock Out Current Alert". The number made (0
-    // without an alert, a fix, or a band that can be locked out).
+    // without an alert, a fix at most "LockoutFixAge" old, or a band that
+    // can be locked out).
     int LockOutCurrentAlert();
+    // Whether it can act now: lockouts work, an alert is under way and the
+    // newest fix is fresh. A receiver gone quiet leaves its last fix
+    // behind, which is no longer where the car is.
+    bool CanLockOutCurrentAlert() const { return FixForCurrentAlert().has_value(); }
     // The same at a recorded place: the alert list's "Lock Out This Place".
     int LockOutPlace(const LitBands& bands, const Place& place, std::optional<double> heading,
                      double fixTime);
 
 private:
     Rules rules() const { return ReadRules(store_, imperialLocale_); }
+    std::optional<Observation> FixForCurrentAlert() const;
 
     LockoutEngine& engine_;
     const SettingsStore& store_;
     const CurrentFix& fix_;
-    AlertMute mute_;
-    LitBands lit_{};
+    AlertMute mute_;  // also every band lit since the alert began
     bool inAlert_ = false;
     bool available_ = true;
     bool imperialLocale_ = false;

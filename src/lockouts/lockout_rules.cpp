@@ -53,7 +53,7 @@ bool Switch(const SettingsStore& store, std::string_view key, bool fallback) {
 }  // namespace
 
 double MetresPerSecond(double speed, SpeedUnit unit) {
-    return unit == SpeedUnit::Mph ? speed * 1609.344 / 3600 : speed / 3.6;
+    return speed / gps::SpeedIn(1, unit);
 }
 
 Rules ReadRules(const SettingsStore& store, bool imperialLocale) {

@@ -48,9 +48,8 @@ LockoutFeature::LockoutFeature(QWidget& window, SettingsStore& store, Prompt& pr
         current->setObjectName(QStringLiteral("lockOutCurrentAlertAction"));
         current->setVisible(false);
         connect(current, &QAction::triggered, this, &LockoutFeature::lockOutCurrentAlert);
-        connect(popupMenu, &QMenu::aboutToShow, this, [this, current] {
-            current->setVisible(live_->available() && live_->inAlert() && fix_.Now());
-        });
+        connect(popupMenu, &QMenu::aboutToShow, this,
+                [this, current] { current->setVisible(live_->CanLockOutCurrentAlert()); });
     }
 }
 
@@ -133,9 +132,15 @@ bool LockoutFeature::ensureOpen() {
     }
     db_->onFailure = [this](const std::string& why) {
         live_->setAvailable(false);
-        tell(QStringLiteral("Lockouts could not be saved to %1 (%2). Until the program is "
-                            "started again, lockouts mute nothing and every alert sounds.")
-                 .arg(path_, QString::fromStdString(why)));
+        // Told once the event that wrote has returned: most writes come from
+        // an alert's start, whose pulse must not wait on a message box, nor
+        // the port's events run inside it.
+        const QString text = QStringLiteral(
+                                 "Lockouts could not be saved to %1 (%2). Until the program is "
+                                 "started again, lockouts mute nothing and every alert sounds.")
+                                 .arg(path_, QString::fromStdString(why));
+        QMetaObject::invokeMethod(
+            this, [this, text] { tell(text); }, Qt::QueuedConnection);
     };
     engine_ = std::make_unique<LockoutEngine>(db_.get());
     engine_->Load(db_->LoadAll());

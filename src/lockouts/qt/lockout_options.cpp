@@ -33,7 +33,7 @@ LockoutOptions::LockoutOptions(SettingsStore& store, bool imperialLocale, QWidge
     const Rules rules = ReadRules(store, imperialLocale);
     enabled_->setChecked(rules.enabled);
     slow_->setValue(
-        static_cast<int>(std::lround(rules.muteBelowMetresPerSecond / MetresPerSecond(1, unit))));
+        static_cast<int>(std::lround(gps::SpeedIn(rules.muteBelowMetresPerSecond, unit))));
 
     connect(enabled_, &QCheckBox::toggled, this,
             [this](bool on) { store_.setValue(kSettingsSection, "Lockouts", on ? "1" : "0"); });

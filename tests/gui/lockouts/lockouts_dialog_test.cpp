@@ -2,6 +2,7 @@
 // items, and a lockouts file that cannot be used.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include "lockouts/qt/lockout_options.h"
 #include "lockouts/qt/lockouts_dialog.h"
 #include "support/fakes.h"
+#include "support/qt_wait.h"
 
 namespace veltra::lockouts {
 namespace {
@@ -233,6 +235,80 @@ TEST_F(LockoutFeatureTest, AnUnusableFileIsToldOnceAndANewOneStartsBesideIt) {
     std::ifstream in(path_);
     std::string kept((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(kept, "not a database, and not ours to spoil");
+}
+
+class StoredFix : public CurrentFix {
+public:
+    std::optional<Observation> Now() const override { return fix; }
+    std::optional<Observation> fix;
+};
+
+// The tray's "Lock Out Current Alert" is offered during an alert with a
+// fresh fix only: a receiver gone quiet leaves its last fix behind.
+TEST_F(LockoutFeatureTest, LockOutCurrentAlertIsOfferedOnlyWithAFreshFix) {
+    QMenu popup;
+    LockoutFeature feature(window_, store_, prompt_, nullptr, nullptr, &popup);
+    StoredFix fix;
+    feature.setFixSource(&fix);
+    QAction* item = popup.findChild<QAction*>(QStringLiteral("lockOutCurrentAlertAction"));
+    ASSERT_TRUE(item);
+    auto offered = [&] {
+        emit popup.aboutToShow();
+        return item->isVisible();
+    };
+    Observation here;
+    here.place = {50.0, 8.5};
+    here.heading = 90;
+    here.error = 5;
+    here.fixTime = 1.8e9;
+    here.ageSeconds = 0.5;
+    fix.fix = here;
+    EXPECT_FALSE(offered()) << "no alert";
+    DisplayState k;
+    k.Band.at(kK) = true;
+    feature.live().AlertBegan(k, true);
+    const std::size_t learned = feature.engine().size();
+    EXPECT_TRUE(offered());
+    fix.fix->ageSeconds = 30;
+    EXPECT_FALSE(offered()) << "the fix is half a minute old";
+    item->trigger();
+    EXPECT_EQ(feature.engine().size(), learned) << "nothing made where the car was";
+    fix.fix.reset();
+    EXPECT_FALSE(offered());
+    feature.setFixSource(nullptr);
+}
+
+// A write that fails while an alert begins (another program holds the
+// file) switches lockouts off at once, but is told only after the alert's
+// start has returned: a message box there would hold the pulse, and let
+// the port's events run inside the alert's start.
+TEST_F(LockoutFeatureTest, AFailedWriteIsToldAfterTheAlertsStartHasReturned) {
+    LockoutFeature feature(window_, store_, prompt_, nullptr, nullptr);
+    StoredFix fix;
+    Observation here;
+    here.place = {50.0, 8.5};
+    here.heading = 90;
+    here.error = 5;
+    here.fixTime = 1.8e9;
+    here.ageSeconds = 0.5;
+    fix.fix = here;
+    feature.setFixSource(&fix);
+    ASSERT_TRUE(feature.live().available());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    DisplayState k;
+    k.Band.at(kK) = true;
+    feature.live().AlertBegan(k, true);  // learns a place: a write
+    EXPECT_TRUE(prompt_.shown.empty()) << "told inside the alert's start";
+    EXPECT_FALSE(feature.live().available());
+    EXPECT_TRUE(test::WaitUntil([&] { return !prompt_.shown.empty(); }));
+    ASSERT_EQ(prompt_.shown.size(), 1u);
+    EXPECT_NE(prompt_.shown[0].text.find("could not be saved"), std::string::npos);
+    feature.live().AlertEnded();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    feature.setFixSource(nullptr);
 }
 
 }  // namespace

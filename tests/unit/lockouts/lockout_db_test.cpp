@@ -260,6 +260,7 @@ TEST_F(LockoutDbTest, AKillAtAnyMomentLosesAtMostTheChangeInFlight) {
 
 TEST(LockoutPathTest, TheFileLivesInTheUsersDataFolderAndANewOneBesideIt) {
     const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
     ::setenv("XDG_DATA_HOME", "/data/home", 1);
     EXPECT_EQ(DefaultLockoutPath(), "/data/home/Veltrascope/lockouts.sqlite");
     ::setenv("XDG_DATA_HOME", "relative", 1);
@@ -270,12 +271,31 @@ TEST(LockoutPathTest, TheFileLivesInTheUsersDataFolderAndANewOneBesideIt) {
     } else {
         ::unsetenv("XDG_DATA_HOME");
     }
+    ::setenv("HOME", savedHome.c_str(), 1);
     const fs::path dir = fs::temp_directory_path() / ("beside_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::ofstream(dir / "lockouts.sqlite") << "x";
     std::ofstream(dir / "lockouts-2.sqlite") << "x";
     EXPECT_EQ(NewPathBeside((dir / "lockouts.sqlite").string()),
               (dir / "lockouts-3.sqlite").string());
+    fs::remove_all(dir);
+}
+
+// A name beside that cannot even be looked at (a folder the user may not
+// read, or, as here, a name too long for the file system) is offered all the
+// same: opening it then fails and says why, instead of the search going on.
+TEST(LockoutPathTest, ANameThatCannotBeLookedAtIsOfferedAndThenToldAsUnwritable) {
+    const fs::path dir = fs::temp_directory_path() / ("beside_long_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string stem(300, 'n');
+    const std::string path = (dir / (stem + ".sqlite")).string();
+    DbProblem problem = DbProblem::None;
+    std::string detail;
+    EXPECT_EQ(LockoutDb::Open(path, problem, detail), nullptr);
+    const std::string beside = NewPathBeside(path);
+    EXPECT_EQ(beside, (dir / (stem + "-2.sqlite")).string());
+    EXPECT_EQ(LockoutDb::Open(beside, problem, detail), nullptr);
+    EXPECT_EQ(problem, DbProblem::Unwritable);
     fs::remove_all(dir);
 }
 

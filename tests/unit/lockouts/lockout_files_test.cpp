@@ -87,6 +87,22 @@ TEST(LockoutFilesTest, AForeignGpxGivesItsWaypointsAndNothingElse) {
     EXPECT_FALSE(ImportGpx("<html></html>").error.empty());
 }
 
+// An imported lockout may be unlearned only when the file says so: a
+// foreign description that merely holds the word is the user's own.
+TEST(LockoutFilesTest, OnlyAnOriginOfLearnedImportsAsLearned) {
+    const Imported in = ImportGpx(
+        "<gpx>\n"
+        "<wpt lat='48.1' lon='11.5'><name>K door</name>"
+        "<desc>a door a friend learned of</desc></wpt>\n"
+        "<wpt lat='48.2' lon='11.5'><name>K sign</name><desc>unlearned, Learned</desc></wpt>\n"
+        "<wpt lat='48.3' lon='11.5'><name>K</name><desc>passes 3, learned</desc></wpt>\n"
+        "</gpx>\n");
+    ASSERT_EQ(in.lockouts.size(), 3u);
+    EXPECT_EQ(in.lockouts[0].origin, Origin::User);
+    EXPECT_EQ(in.lockouts[1].origin, Origin::User);
+    EXPECT_EQ(in.lockouts[2].origin, Origin::Learned);
+}
+
 TEST(LockoutFilesTest, TimesAreReadOnlyInTheirOwnForm) {
     EXPECT_EQ(ParseIsoTime("2027-01-15T08:00:00Z"), 1800000000);
     EXPECT_EQ(ParseIsoTime("2027-01-15T08:00:00.250Z"), 1800000000);
@@ -95,9 +111,21 @@ TEST(LockoutFilesTest, TimesAreReadOnlyInTheirOwnForm) {
         EXPECT_FALSE(ParseIsoTime(bad)) << bad;
     }
     EXPECT_EQ(IsoTime(1e300), "");
-    EXPECT_EQ(ParseDecimal(" 12.5 "), 12.5);
-    EXPECT_FALSE(ParseDecimal("12,5"));
-    EXPECT_FALSE(ParseDecimal("inf"));
+}
+
+TEST(LockoutFilesTest, NumbersAreWholeFieldsInTheCLocalesForm) {
+    const Imported in = ImportCsv(
+        "lat,lon,band\n"
+        " 12.5 ,+8,K\n"
+        "12.5e0,8.,X\n"
+        "inf,8,K\n"
+        "nan,8,K\n"
+        "0x10,8,K\n"
+        "12.5 N,8,K\n");
+    EXPECT_EQ(in.skipped, 4);
+    ASSERT_EQ(in.lockouts.size(), 2u);
+    EXPECT_EQ(in.lockouts[0].place, (Place{12.5, 8}));
+    EXPECT_EQ(in.lockouts[1].place, (Place{12.5, 8}));
 }
 
 }  // namespace

@@ -108,5 +108,22 @@ TEST_F(LockoutLiveTest, TheUserLocksOutTheCurrentAlertsBandsButNeverLaser) {
     EXPECT_TRUE(live_.AlertBegan(Showing({kX}, 1), false));
 }
 
+// A receiver unplugged, or gpsd gone quiet, leaves its last fix behind:
+// that is where the car was, not where it is, and no lockout is made there.
+TEST_F(LockoutLiveTest, TheCurrentAlertIsLockedOutOnlyWithAFreshFix) {
+    At(1.8e9);
+    live_.AlertBegan(Showing({kK}, 2), true);
+    const std::size_t before = engine.size();
+    fix.fix->ageSeconds = 30;
+    EXPECT_FALSE(live_.CanLockOutCurrentAlert());
+    EXPECT_EQ(live_.LockOutCurrentAlert(), 0);
+    EXPECT_EQ(engine.size(), before);
+    store.set("LockoutFixAge", "45");  // the same limit as muting and learning
+    EXPECT_TRUE(live_.CanLockOutCurrentAlert());
+    EXPECT_EQ(live_.LockOutCurrentAlert(), 1);
+    live_.AlertEnded();
+    EXPECT_FALSE(live_.CanLockOutCurrentAlert()) << "no alert";
+}
+
 }  // namespace
 }  // namespace veltra::lockouts
