@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -24,6 +25,8 @@ namespace veltra {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kStopSlice{100};
 
 class FrameCounter : public FrameSink {
 public:
@@ -57,6 +60,9 @@ FindResult FindDetector(const std::vector<std::string>& devices, const ProbeOpti
                         const std::function<void(std::size_t index)>& progress) {
     FindResult found;
     for (std::size_t i = 0; i < devices.size(); ++i) {
+        if (options.stopped && options.stopped()) {
+            break;
+        }
         if (progress) {
             progress(i);
         }
@@ -127,11 +133,12 @@ ProbeResult ProbeDevice(const std::string& device, const ProbeOptions& options) 
     for (;;) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-        if (left.count() <= 0) {
+        if (left.count() <= 0 || (options.stopped && options.stopped())) {
             break;
         }
+        // In slices, so that a stop is heard within one.
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+        if (poll(&p, 1, static_cast<int>(std::min(left, kStopSlice).count())) <= 0) {
             continue;
         }
         const ssize_t got = ::read(fd, buffer.data(), buffer.size());
