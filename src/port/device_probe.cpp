@@ -43,8 +43,8 @@ void LowerDtr(int fd) {
     ioctl(fd, TIOCMBIC, &dtr);
 }
 
-}  // namespace
-
+// The outcome's text for `frames` display frames and `bytes` bytes heard in
+// `listen`.
 std::string ProbeText(std::uint64_t frames, std::uint64_t bytes, std::chrono::milliseconds listen) {
     const auto seconds = std::to_string((listen.count() + 999) / 1000);
     if (frames > 0) {
@@ -55,6 +55,8 @@ std::string ProbeText(std::uint64_t frames, std::uint64_t bytes, std::chrono::mi
     }
     return "Nothing received";
 }
+
+}  // namespace
 
 FindResult FindDetector(const std::vector<std::string>& devices, const ProbeOptions& options,
                         const std::function<void(std::size_t index)>& progress) {

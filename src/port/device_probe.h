@@ -51,8 +51,4 @@ FindResult FindDetector(const std::vector<std::string>& devices, const ProbeOpti
 // or, for a link, what it leads to: the ones a detector's cable can be.
 bool IsUsbOrBluetoothSerial(const std::string& device);
 
-// The outcome's text for `frames` display frames and `bytes` bytes heard in
-// `listen`.
-std::string ProbeText(std::uint64_t frames, std::uint64_t bytes, std::chrono::milliseconds listen);
-
 }  // namespace veltra
