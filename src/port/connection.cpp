@@ -134,13 +134,7 @@ void Connection::Disconnect() {
     if (keeper_) {
         keeper_->onManualCommand();
     }
-    watchdogTimer_.stop();
-    if (port_.isOpen()) {
-        port_.close();
-    }
-    if (setDefaults_) {
-        setDefaults_();
-    }
+    CloseQuietly();
 }
 
 void Connection::onWatchdogTick() {

@@ -69,7 +69,6 @@ public:
 
 private:
     void report(const PortError& error);
-    void initCommPort();
     // Writes the configuration, handing each failure to `failed`.
     void configure(const std::function<void(const PortError&)>& failed);
 

@@ -53,6 +53,14 @@ pid_t LockPid(const fs::path& file) {
     return 0;
 }
 
+// A process's name as /proc gives it; empty when it cannot be read.
+std::string ProcessName(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
 }  // namespace
 
 std::vector<std::string> LockNames(const std::string& device) {
@@ -63,13 +71,6 @@ std::vector<std::string> LockNames(const std::string& device) {
         names.push_back(LockName(target.string()));
     }
     return names;
-}
-
-std::string ProcessName(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(in, name);
-    return name;
 }
 
 std::optional<DeviceHolder> OtherHolder(const std::string& device,

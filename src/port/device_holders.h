@@ -30,9 +30,6 @@ std::vector<std::string> LockNames(const std::string& device);
 std::optional<DeviceHolder> OtherHolder(const std::string& device,
                                         const std::vector<std::string>& lockFolders = kLockFolders);
 
-// A process's name as /proc gives it; empty when it cannot be read.
-std::string ProcessName(pid_t pid);
-
 // "program 1234 (minicom) holds it through a lock file ..."
 std::string DescribeHolder(const DeviceHolder& holder);
 

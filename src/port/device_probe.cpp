@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -25,6 +26,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr std::chrono::milliseconds kStopSlice{100};
+
 class FrameCounter : public FrameSink {
 public:
     bool ShowRawChecked() const override { return false; }
@@ -40,8 +43,8 @@ void LowerDtr(int fd) {
     ioctl(fd, TIOCMBIC, &dtr);
 }
 
-}  // namespace
-
+// The outcome's text for `frames` display frames and `bytes` bytes heard in
+// `listen`.
 std::string ProbeText(std::uint64_t frames, std::uint64_t bytes, std::chrono::milliseconds listen) {
     const auto seconds = std::to_string((listen.count() + 999) / 1000);
     if (frames > 0) {
@@ -53,10 +56,15 @@ std::string ProbeText(std::uint64_t frames, std::uint64_t bytes, std::chrono::mi
     return "Nothing received";
 }
 
+}  // namespace
+
 FindResult FindDetector(const std::vector<std::string>& devices, const ProbeOptions& options,
                         const std::function<void(std::size_t index)>& progress) {
     FindResult found;
     for (std::size_t i = 0; i < devices.size(); ++i) {
+        if (options.stopped && options.stopped()) {
+            break;
+        }
         if (progress) {
             progress(i);
         }
@@ -127,11 +135,12 @@ ProbeResult ProbeDevice(const std::string& device, const ProbeOptions& options) 
     for (;;) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-        if (left.count() <= 0) {
+        if (left.count() <= 0 || (options.stopped && options.stopped())) {
             break;
         }
+        // In slices, so that a stop is heard within one.
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+        if (poll(&p, 1, static_cast<int>(std::min(left, kStopSlice).count())) <= 0) {
             continue;
         }
         const ssize_t got = ::read(fd, buffer.data(), buffer.size());

@@ -27,13 +27,17 @@ struct ProbeResult {
 struct ProbeOptions {
     std::chrono::milliseconds listen{2000};
     std::vector<std::string> lockFolders = kLockFolders;
+    // Asked from the probing thread while it listens; true ends the
+    // listening early (whoever asked for it has gone).
+    std::function<bool()> stopped;
 };
 
-// Blocks for up to `options.listen`.
+// Blocks for up to `options.listen`, less when `options.stopped` says so.
 ProbeResult ProbeDevice(const std::string& device, const ProbeOptions& options = {});
 
 // Tests `devices` one after another, calling `progress` with each one's
-// index before its test, and stops at the first where the detector talks.
+// index before its test, and stops at the first where the detector talks,
+// or when `options.stopped` says so.
 // Devices another program holds are refused, as by ProbeDevice.
 struct FindResult {
     std::string device;  // empty when none carries frames
@@ -46,9 +50,5 @@ FindResult FindDetector(const std::vector<std::string>& devices, const ProbeOpti
 // A USB or Bluetooth serial device (ttyUSB, ttyACM, rfcomm), by what it is
 // or, for a link, what it leads to: the ones a detector's cable can be.
 bool IsUsbOrBluetoothSerial(const std::string& device);
-
-// The outcome's text for `frames` display frames and `bytes` bytes heard in
-// `listen`.
-std::string ProbeText(std::uint64_t frames, std::uint64_t bytes, std::chrono::milliseconds listen);
 
 }  // namespace veltra

@@ -73,10 +73,12 @@ bool Reconnector::onSilence() {
             return true;
         case State::Listening:
             // Quiet but still there (the detector switched off, its adapter
-            // still plugged in): keep listening; no reopening.
+            // still plugged in): keep listening; no reopening. A port that
+            // closed itself (the device went, or the line hung up with the
+            // device left in place) is looked for again as after a loss.
             if (!link_.IsPortOpen()) {
                 link_.CloseQuietly();
-                waitForDevice();
+                reopenOrWait();
             }
             return true;
         case State::Absent:
@@ -108,14 +110,21 @@ void Reconnector::lose() {
     if (hooks_.lineGone) {
         hooks_.lineGone();
     }
-    // The device may still be there (the detector went quiet, or the
-    // laptop slept): reopen it, then listen. Otherwise wait for it.
+    reopenOrWait();
+    hooks_.notify(waitingText());
+}
+
+void Reconnector::reopenOrWait() {
+    // The device may still be there (the detector went quiet, the laptop
+    // slept, a Bluetooth link hung up): reopen it, then listen. Otherwise
+    // wait for it. Only a device that is not there can be left to the
+    // watch: one that stays changes nothing the watch could see.
+    state_ = State::Absent;
     retriesLeft_ = kRetries;
     lookForDevice();
-    if (state_ == State::Idle) {
+    if (state_ == State::Absent) {
         waitForDevice();
     }
-    hooks_.notify(waitingText());
 }
 
 void Reconnector::lookForDevice() {

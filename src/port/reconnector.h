@@ -79,6 +79,8 @@ public:
 
 private:
     void lose();
+    // Reopens the device when it is there, else waits for it.
+    void reopenOrWait();
     void lookForDevice();
     void waitForDevice();
     void onRetryTick();

@@ -1,6 +1,7 @@
 #include "port/stable_name.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -77,7 +78,13 @@ std::optional<ByIdName> ParseByIdName(std::string_view name) {
     }
     ByIdName parts;
     parts.maker = words.front();
-    if (words.size() >= 3) {
+    // Serial numbers carry digits; the last word of a product seldom does
+    // ("...USB-Serial_Controller" of an adapter that has no serial number).
+    const auto hasDigit = [](const std::string& w) {
+        return std::any_of(w.begin(), w.end(),
+                           [](unsigned char c) { return std::isdigit(c) != 0; });
+    };
+    if (words.size() >= 3 && hasDigit(words.back())) {
         parts.serial = words.back();
         words.pop_back();
     }

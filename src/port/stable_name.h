@@ -19,8 +19,9 @@ std::string StableDeviceName(const std::string& device,
 
 // What a by-id link's name says: "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"
 // is maker "FTDI", product "FT232R USB UART", serial number "A50285BI". The
-// name joins the three with '_' and puts '_' for blanks, so the first and
-// last words are taken for maker and serial number.
+// name joins the three with '_' and puts '_' for blanks, so the first word
+// is taken for the maker and the last, when it has a digit, for the serial
+// number (an adapter without one ends in its product's last word).
 struct ByIdName {
     std::string maker;
     std::string product;

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 
@@ -162,14 +163,22 @@ PortDialog::PortDialog(SettingsStore& store, QList<DetectedSerialPort> detected,
 
 PortDialog::~PortDialog() {
     if (probe_ != nullptr) {
+        // Closed mid-test: what is left of the listening is of no use.
+        stopProbe_->store(true);
         probe_->wait();
+        delete probe_;
     }
 }
 
-void PortDialog::runProbe(std::function<void()> work, std::function<void()> done) {
+void PortDialog::runProbe(std::function<void(const ProbeOptions&)> work,
+                          std::function<void()> done) {
     testButton->setEnabled(false);
     findButton->setEnabled(false);
-    probe_ = QThread::create(std::move(work));
+    stopProbe_ = std::make_shared<std::atomic<bool>>(false);
+    ProbeOptions options = probeOptions_;
+    options.stopped = [stop = stopProbe_] { return stop->load(); };
+    probe_ =
+        QThread::create([work = std::move(work), options = std::move(options)] { work(options); });
     connect(probe_, &QThread::finished, this, [this, done = std::move(done)] {
         done();
         testButton->setEnabled(true);
@@ -190,8 +199,8 @@ void PortDialog::onTestClicked() {
     }
     testResultLabel->setText(QStringLiteral("Listening on %1...").arg(device));
     auto result = std::make_shared<ProbeResult>();
-    runProbe([result, path = device.toStdString(),
-              options = probeOptions_] { *result = ProbeDevice(path, options); },
+    runProbe([result, path = device.toStdString()](
+                 const ProbeOptions& options) { *result = ProbeDevice(path, options); },
              [this, result] { testResultLabel->setText(QString::fromStdString(result->text)); });
 }
 
@@ -213,7 +222,7 @@ void PortDialog::onFindClicked() {
     auto found = std::make_shared<FindResult>();
     QPointer<QLabel> label = testResultLabel;
     runProbe(
-        [found, devices, label, options = probeOptions_] {
+        [found, devices, label](const ProbeOptions& options) {
             *found = FindDetector(devices, options, [&](std::size_t i) {
                 const QString text = QStringLiteral("Testing %1 (%2 of %3)...")
                                          .arg(QString::fromStdString(devices[i]))

@@ -5,8 +5,10 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "port/device_probe.h"
@@ -56,9 +58,9 @@ private:
     void onPortChosen();
     void onTestClicked();
     void onFindClicked();
-    // Runs `work` on a thread of its own, the buttons off meanwhile;
-    // `done` follows on this thread.
-    void runProbe(std::function<void()> work, std::function<void()> done);
+    // Runs `work` on a thread of its own with the probe options, the
+    // buttons off meanwhile; `done` follows on this thread.
+    void runProbe(std::function<void(const ProbeOptions&)> work, std::function<void()> done);
 
     int SelectedPort() const;
     QString StoredDevice(int port) const;
@@ -80,6 +82,8 @@ private:
     // The test under way, on a thread of its own: it blocks for up to two
     // seconds.
     QThread* probe_ = nullptr;
+    // Set when the dialog goes while the test is under way.
+    std::shared_ptr<std::atomic<bool>> stopProbe_;
     // The device text of each port shown so far, kept while the dialog is
     // open so that switching between ports does not lose what was typed.
     std::map<int, QString> devices_;

@@ -235,5 +235,27 @@ TEST_F(PortDialogTest, FindTestsTheDevicesInTurnAndPicksTheDetectors) {
     EXPECT_EQ(result->text(), "No USB or Bluetooth serial device to test");
 }
 
+// The dialog closed while "Find" listens: the test ends with it, and the
+// window does not sit out every device's listening first.
+TEST_F(PortDialogTest, ClosingDuringFindEndsTheListeningAtOnce) {
+    test::Pty first, second;
+    auto path = [](const test::Pty& p) { return QString::fromStdString(p.path()); };
+    auto dialog = open({{path(first), "", "", ""}, {path(second), "", "", ""}});
+    ProbeOptions options;
+    options.listen = std::chrono::minutes(1);
+    options.lockFolders = {};
+    dialog->setProbeOptions(options);
+    dialog->setFindFilter([](const std::string&) { return true; });
+    auto* result = dialog->findChild<QLabel*>(QStringLiteral("testResultLabel"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("findButton")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(test::WaitUntil([&] { return result->text().startsWith("Testing "); }));
+
+    const auto closed = std::chrono::steady_clock::now();
+    dialog.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, options.listen)
+        << "closing waited for the listening to end";
+}
+
 }  // namespace
 }  // namespace veltra

@@ -198,6 +198,39 @@ TEST_F(ReconnectorTest, AQuietDetectorOnAPresentAdapterIsListenedToNotReopened) 
     EXPECT_EQ(notices.size(), 2u);
 }
 
+// While listening, the line hangs up but the device stays (a Bluetooth
+// serial link whose far end went, a bound device node): no change to the
+// device will ever come, so it is tried as after any other loss.
+TEST_F(ReconnectorTest, AHangUpWhileListeningOnADeviceStillThereIsTriedAgain) {
+    streaming();
+    watchdogTimer.tick();  // quiet: reopened, listening
+    ASSERT_EQ(keeper.state(), Reconnector::State::Listening);
+    const int before = opens();
+
+    port.close();  // hung up; the node is still there
+    watchdogTimer.tick();
+    EXPECT_EQ(opens(), before + 1);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(keeper.state(), Reconnector::State::Listening);
+
+    // It will not open yet: tried once a second, as a busy device is.
+    port.close();
+    port.failures["open"] = {9012, "Cannot open: Device or resource busy"};
+    watchdogTimer.tick();
+    EXPECT_EQ(keeper.state(), Reconnector::State::Absent);
+    EXPECT_TRUE(retryTimer.isActive());
+    port.failures.clear();
+    retryTimer.tick();
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(keeper.state(), Reconnector::State::Listening);
+    ++recvCount;
+    watchdogTimer.tick();
+    EXPECT_EQ(keeper.state(), Reconnector::State::Idle);
+    EXPECT_EQ(keeper.reconnections(), 1);
+    EXPECT_TRUE(prompt.shown.empty());
+    EXPECT_EQ(notices.size(), 1u);
+}
+
 TEST_F(ReconnectorTest, ManualDisconnectWhileWaitingEndsTheWaitUntilTheNextConnect) {
     streaming();
     unplug();

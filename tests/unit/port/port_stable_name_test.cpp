@@ -63,6 +63,19 @@ TEST(ByIdName, SaysMakerProductAndSerialNumber) {
     EXPECT_EQ(bare->product, "USB2.0-Serial");
     EXPECT_EQ(bare->serial, "");
 
+    // An adapter without a serial number has its product's last word last:
+    // no digit in it, so no serial number.
+    auto prolific = ParseByIdName("usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0");
+    ASSERT_TRUE(prolific);
+    EXPECT_EQ(prolific->maker, "Prolific");
+    EXPECT_EQ(prolific->product, "Technology Inc. USB-Serial Controller");
+    EXPECT_EQ(prolific->serial, "");
+    auto silabs =
+        ParseByIdName("usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_0001-if00-port0");
+    ASSERT_TRUE(silabs);
+    EXPECT_EQ(silabs->product, "Labs CP2102 USB to UART Bridge Controller");
+    EXPECT_EQ(silabs->serial, "0001");
+
     EXPECT_FALSE(ParseByIdName("ttyUSB0"));
 }
 
