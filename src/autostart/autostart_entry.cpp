@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/text.h"
+
 namespace veltra::autostart {
 
 namespace fs = std::filesystem;
@@ -26,15 +28,6 @@ std::string Quoted(const fs::path& path) {
 
 std::string Reason(const std::error_code& error) {
     return error.message();
-}
-
-std::string Trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = s.find_last_not_of(" \t\r");
-    return std::string(s.substr(first, last - first + 1));
 }
 
 }  // namespace
@@ -104,7 +97,7 @@ bool EntryActive(const std::string& text) {
     std::istringstream lines(text);
     bool inMain = false;
     for (std::string line; std::getline(lines, line);) {
-        const std::string t = Trimmed(line);
+        const std::string t = std::string(TrimBlanks(line));
         if (!t.empty() && t.front() == '[') {
             inMain = t == "[Desktop Entry]";
             continue;
@@ -113,8 +106,8 @@ bool EntryActive(const std::string& text) {
         if (!inMain || eq == std::string::npos) {
             continue;
         }
-        const std::string key = Trimmed(std::string_view(t).substr(0, eq));
-        const std::string value = Trimmed(std::string_view(t).substr(eq + 1));
+        const std::string key = std::string(TrimBlanks(std::string_view(t).substr(0, eq)));
+        const std::string value = std::string(TrimBlanks(std::string_view(t).substr(eq + 1)));
         if ((key == "Hidden" && value == "true") ||
             (key == "X-GNOME-Autostart-enabled" && value == "false")) {
             return false;

@@ -3,17 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/text.h"
+
 namespace veltra::gps {
 
 namespace {
-
-std::string Trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
 
 bool ValidPort(const std::string& port) {
     if (port.empty() || port.size() > 5 ||
@@ -45,7 +39,7 @@ std::string SpeedAndHeading(const Fix& fix, SpeedUnit unit) {
 
 std::string GpsdAddress(const SettingsStore& store) {
     const auto text = store.value(kSettingsSection, "GpsdAddress");
-    const std::string address = text ? Trimmed(*text) : std::string();
+    const std::string address = text ? std::string(TrimBlanks(*text)) : std::string();
     return address.empty() ? kDefaultGpsdAddress : address;
 }
 
@@ -80,7 +74,7 @@ std::optional<HostPort> ParseGpsdAddress(const std::string& address) {
 
 SpeedUnit ReadSpeedUnit(const SettingsStore& store, bool imperialLocale) {
     const auto text = store.value(kSettingsSection, "SpeedUnit");
-    const std::string unit = text ? Trimmed(*text) : std::string();
+    const std::string unit = text ? std::string(TrimBlanks(*text)) : std::string();
     if (unit == "km/h") {
         return SpeedUnit::Kmh;
     }

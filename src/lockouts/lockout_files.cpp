@@ -4,21 +4,9 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/text.h"
+
 namespace veltra::lockouts {
-
-namespace {
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
-}  // namespace
 
 std::string IsoTime(double utcSeconds) {
     if (!std::isfinite(utcSeconds) || utcSeconds <= 0 || utcSeconds > 253402300799.0) {
@@ -33,7 +21,7 @@ std::string IsoTime(double utcSeconds) {
 }
 
 std::optional<double> ParseIsoTime(std::string_view text) {
-    text = Trim(text);
+    text = TrimBlanks(text);
     // YYYY-MM-DDTHH:MM:SS[.fff]Z
     if (text.size() < 20 || text[4] != '-' || text[7] != '-' ||
         (text[10] != 'T' && text[10] != ' ') || text[13] != ':' || text[16] != ':' ||
@@ -67,7 +55,7 @@ std::optional<double> ParseIsoTime(std::string_view text) {
 }
 
 Imported ImportAny(std::string_view text) {
-    std::string_view head = Trim(text);
+    std::string_view head = TrimBlanks(text);
     if (head.starts_with("\xEF\xBB\xBF")) {
         head.remove_prefix(3);
     }

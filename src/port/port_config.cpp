@@ -3,21 +3,12 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/text.h"
 #include "port/port_errors.h"
 
 namespace veltra {
 
 namespace {
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
 
 // A whole decimal number with nothing else in the field.
 std::optional<std::int64_t> Whole(std::string_view field) {
@@ -57,7 +48,7 @@ std::optional<LineSettings> ParseLineSettings(std::string_view text, std::string
         if (count == 4) {
             return Refuse(why, "more than four fields");
         }
-        fields[count++] = Trim(rest.substr(0, comma));
+        fields[count++] = TrimBlanks(rest.substr(0, comma));
         if (comma == std::string_view::npos) {
             break;
         }

@@ -8,6 +8,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/text.h"
+
 namespace veltra::settings {
 
 namespace {
@@ -59,16 +61,6 @@ constexpr std::array kReaders = {
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && IsBlank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -150,7 +142,7 @@ std::optional<bool> ToBool(Rule rule, std::string_view text) {
             }
             return std::nullopt;
         case Rule::Truth: {
-            std::string_view t = Trim(text);
+            std::string_view t = TrimBlanks(text);
             if (EqualsNoCase(t, "True")) {
                 return true;
             }
@@ -207,7 +199,7 @@ const Reader& ReaderFor(std::string_view key, Use use) {
 }
 
 std::optional<double> ParseNumber(std::string_view text) {
-    std::string_view t = Trim(text);
+    std::string_view t = TrimBlanks(text);
     size_t n = NumberPrefix(t);
     if (n == 0 || n != t.size()) {
         return std::nullopt;

@@ -7,19 +7,11 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include "platform/text.h"
+
 namespace veltra {
 
 namespace {
-
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
 
 bool IsProgram(const std::string& program) {
     const QString name = QString::fromStdString(program);
@@ -62,7 +54,7 @@ std::optional<DesktopEntry> ParseDesktopEntry(std::string_view text) {
     bool inGroup = false;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        const std::string_view line = Trimmed(text.substr(0, end));
+        const std::string_view line = TrimBlanks(text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (line.empty() || line.front() == '#') {
             continue;
@@ -79,8 +71,8 @@ std::optional<DesktopEntry> ParseDesktopEntry(std::string_view text) {
         if (!inGroup || eq == std::string_view::npos) {
             continue;
         }
-        const std::string_view key = Trimmed(line.substr(0, eq));
-        const std::string_view value = Trimmed(line.substr(eq + 1));
+        const std::string_view key = TrimBlanks(line.substr(0, eq));
+        const std::string_view value = TrimBlanks(line.substr(eq + 1));
         if (key == "Exec") {
             entry->exec = value;
         } else if (key == "TryExec") {
@@ -95,7 +87,7 @@ std::optional<DesktopEntry> ParseDesktopEntry(std::string_view text) {
 }
 
 std::string ExecProgram(std::string_view exec) {
-    exec = Trimmed(exec);
+    exec = TrimBlanks(exec);
     std::string program;
     if (!exec.empty() && exec.front() == '"') {
         // A quoted word: a backslash keeps the character after it.
