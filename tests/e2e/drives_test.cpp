@@ -21,18 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::vector<fs::path> Drives(const fs::path& dir) {
-    std::vector<fs::path> out;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-        if (e.path().extension() == ".vsdrive") {
-            out.push_back(e.path());
-        }
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 std::string Sim(const std::string& args, const fs::path& out) {
     const int rc = std::system((std::string(VELTRA_SIM) + " " + args + " --fast --out " +
                                 out.string() + " >/dev/null 2>&1")
@@ -61,15 +49,11 @@ QImage Top(const fs::path& png, int height) {
     return image.copy(0, 0, image.width(), height);
 }
 
-bool Lit(QRgb c) {
-    return qRed(c) > 200 && qGreen(c) < 90 && qBlue(c) < 90;
-}
-
 int LitIn(const QImage& image) {
     int n = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            n += Lit(image.pixel(x, y)) ? 1 : 0;
+            n += LitColour(image.pixel(x, y)) ? 1 : 0;
         }
     }
     return n;
@@ -80,7 +64,7 @@ int LitDifference(const QImage& a, const QImage& b) {
     int n = 0;
     for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
         for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
-            n += Lit(a.pixel(x, y)) != Lit(b.pixel(x, y)) ? 1 : 0;
+            n += LitColour(a.pixel(x, y)) != LitColour(b.pixel(x, y)) ? 1 : 0;
         }
     }
     return n;
@@ -91,7 +75,7 @@ TEST(DriveRecording, KeepsTheBytesSentAndItsAlertsAreTheBandsScenarios) {
     Program program(pty.device());
     program.setSetting("AutoMute", "0");
     program.setSetting("AutoHide", "0");
-    const fs::path drives = program.scratch() / "data" / "Veltrascope" / "drives";
+    const fs::path drives = program.drivesDir();
     // Older drives over the 1 MB limit: the oldest goes when recording starts.
     fs::create_directories(drives);
     for (const char* name : {"2020-01-01_10-00-00.vsdrive", "2020-01-02_10-00-00.vsdrive",
@@ -111,7 +95,7 @@ TEST(DriveRecording, KeepsTheBytesSentAndItsAlertsAreTheBandsScenarios) {
     // What came in is on disk within a second or two, while the drive goes
     // on: a program killed mid-drive loses no more than that.
     ASSERT_TRUE(WaitUntil([&] {
-        const auto now = Drives(drives);
+        const auto now = FilesIn(drives);
         std::error_code ec;
         return now.size() == 3 && fs::file_size(now.back(), ec) >= sent.size();
     }));
@@ -122,7 +106,7 @@ TEST(DriveRecording, KeepsTheBytesSentAndItsAlertsAreTheBandsScenarios) {
     EXPECT_FALSE(fs::exists(drives / "2020-01-01_10-00-00.vsdrive"));
     EXPECT_TRUE(fs::exists(drives / "2020-01-02_10-00-00.vsdrive"));
     EXPECT_TRUE(fs::exists(drives / "2020-01-03_10-00-00.vsdrive"));
-    const auto all = Drives(drives);
+    const auto all = FilesIn(drives);
     ASSERT_EQ(all.size(), 3u);
     const fs::path& recorded = all.back();
     const std::string kept = ReadAll(recorded);
