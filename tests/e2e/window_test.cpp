@@ -265,7 +265,11 @@ TEST(ProgramWindow, AnOnTopWindowStaysDownUntilTheLastOfItsBoxesIsClosed) {
         Dismiss(box);
         return false;
     }));
-    EXPECT_FALSE(above()) << "back on top while the Lockouts dialog is still up";
+    // The window manager takes a moment to show a state the program asked
+    // for: a window put back on top would show it within this time.
+    EXPECT_FALSE(WaitUntil(above, std::chrono::seconds(1)))
+        << "back on top while the Lockouts dialog is still up";
+    ASSERT_TRUE(Viewable(lockouts));
 
     Shell("xdotool windowactivate --sync " + lockouts + " key --clearmodifiers Escape");
     ASSERT_TRUE(WaitUntil([&] { return !Viewable(lockouts); }));
