@@ -76,7 +76,12 @@ TEST(Positions, EachAlertOfALiveDriveGetsThePlaceOfItsMoment) {
     }
     // The detector goes on sending until the program has ended.
     pty.feed(Frame(false, Lit::None));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the last second to disk
+    // Until the drive holds all of it: the recorder writes whole seconds.
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto drives = FilesIn(program.drivesDir());
+        std::error_code ec;
+        return !drives.empty() && fs::file_size(drives.back(), ec) >= sent.size();
+    }));
     ASSERT_TRUE(program.close());
     ASSERT_EQ(program.wait(), 0);
 
