@@ -132,15 +132,9 @@ TEST(DriveReplay, At16xTheAlertLightsAtItsMomentAndNothingActsOnTheWorld) {
     program.setSetting("AutoHideTime", "0");
     // 48 s dark, a 16 s alert, then dark: at 16x the alert shows from 3 s
     // into the replay for one second.
-    std::string drive;
-    auto hold = [&](const std::vector<std::uint8_t>& f, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            drive.append(f.begin(), f.end());
-        }
-    };
-    hold(Frame(false, Lit::None), 48 * 720 / 25);
-    hold(Frame(true, Lit::All), 16 * 720 / 25);
-    hold(Frame(false, Lit::None), 64 * 720 / 25);
+    const std::string drive = HeldFor(Frame(false, Lit::None), 48) +
+                              HeldFor(Frame(true, Lit::All), 16) +
+                              HeldFor(Frame(false, Lit::None), 64);
     const fs::path file = program.scratch() / "2024-05-01_14-00-00.vsdrive";
     std::ofstream(file, std::ios::binary) << drive;
 
@@ -256,14 +250,7 @@ TEST(DriveReplay, TheReplayedFaceEqualsTheLiveFaceOfTheSameFrames) {
     // The same frame, recorded after two idle seconds.
     Program replay;
     replay.setSetting("AutoConnect", "0");
-    std::string drive;
-    const auto idle = Frame(false);
-    for (int i = 0; i < 2 * 720 / 25; ++i) {
-        drive.append(idle.begin(), idle.end());
-    }
-    for (int i = 0; i < 60 * 720 / 25; ++i) {
-        drive.append(alert.begin(), alert.end());
-    }
+    const std::string drive = HeldFor(Frame(false), 2) + HeldFor(alert, 60);
     const fs::path file = replay.scratch() / "2024-05-01_14-00-00.vsdrive";
     std::ofstream(file, std::ios::binary) << drive;
     ASSERT_TRUE(replay.start(std::string(), "--speed 16 --replay " + file.string()));

@@ -482,4 +482,12 @@ std::vector<std::uint8_t> Frame(bool alert, Lit lit) {
     return {f.begin(), f.end()};
 }
 
+std::string HeldFor(const std::vector<std::uint8_t>& frame, int seconds) {
+    std::string bytes;
+    for (int i = 0; i < seconds * 720 / 25; ++i) {
+        bytes.append(frame.begin(), frame.end());
+    }
+    return bytes;
+}
+
 }  // namespace veltra::e2e

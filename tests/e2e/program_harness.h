@@ -142,5 +142,8 @@ std::vector<std::string> Lines(const std::string& text);
 // `Lit::None` none.
 enum class Lit { Some, All, None };
 std::vector<std::uint8_t> Frame(bool alert, Lit lit = Lit::Some);
+// `frame` back to back for `seconds` at line rate (720 bytes a second, a
+// frame every 25 bytes): the bytes of a drive that shows it that long.
+std::string HeldFor(const std::vector<std::uint8_t>& frame, int seconds);
 
 }  // namespace veltra::e2e
