@@ -24,10 +24,15 @@ commands=$({
 } | sort -u)
 [[ -n $commands ]] || fail "found no commands in the end-to-end tests"
 
-# The package that holds `command`, empty for a shell builtin or keyword.
+# The package that holds `command`: empty for a shell builtin or keyword,
+# "?" for a command that is not here or that no package holds.
 package_of() {
   local path
-  path=$(type -P "$1") || return 0
+  case $(type -t "$1") in
+    builtin | keyword) return 0 ;;
+    file) path=$(type -P "$1") ;;
+    *) echo "?" && return 0 ;;
+  esac
   for p in "$path" "/bin/$1" "/usr/bin/$1" "/sbin/$1" "/usr/sbin/$1"; do
     dpkg-query -S "$p" 2>/dev/null | head -n1 | cut -d: -f1 && return 0
   done
@@ -38,7 +43,7 @@ checked=0
 while read -r command; do
   pkg=$(package_of "$command")
   [[ -n $pkg ]] || continue
-  [[ $pkg != "?" ]] || fail "the end-to-end tests run $command, which no Debian package holds here"
+  [[ $pkg != "?" ]] || fail "the end-to-end tests run $command, which no installed package holds"
   [[ $(dpkg-query -W -f='${Essential}' "$pkg" 2>/dev/null) != yes ]] || continue
   # A package name that names a version (imagemagick-6.q16) counts as the
   # one bootstrap asks for without it.
