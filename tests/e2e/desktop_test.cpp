@@ -158,8 +158,10 @@ TEST_F(StatusNotifier, TheTrayIsNotAskedAgainAndAgain) {
     const std::string pid = std::to_string(program_.programPid());
     const std::string tids = Shell("ls /proc/" + pid + "/task | sed 's/^/-p /' | tr '\\n' ' '");
     const std::string trace =
-        Shell("timeout -s INT 3 strace -f -e trace=connect " + tids + " 2>&1 | grep 'connect('");
-    EXPECT_EQ(trace, "");
+        Shell("timeout -s INT 3 strace -f -e trace=connect " + tids + " 2>&1");
+    // A tracer that could not attach sees no calls at all.
+    ASSERT_NE(trace.find(" attached"), npos) << trace;
+    EXPECT_EQ(trace.find("connect("), npos) << trace;
 }
 
 // A Wayland session made by scripts/with-wayland.

@@ -21,18 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::vector<fs::path> Drives(const fs::path& dir) {
-    std::vector<fs::path> out;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-        if (e.path().extension() == ".vsdrive") {
-            out.push_back(e.path());
-        }
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 std::string Sim(const std::string& args, const fs::path& out) {
     const int rc = std::system((std::string(VELTRA_SIM) + " " + args + " --fast --out " +
                                 out.string() + " >/dev/null 2>&1")
@@ -61,15 +49,11 @@ QImage Top(const fs::path& png, int height) {
     return image.copy(0, 0, image.width(), height);
 }
 
-bool Lit(QRgb c) {
-    return qRed(c) > 200 && qGreen(c) < 90 && qBlue(c) < 90;
-}
-
 int LitIn(const QImage& image) {
     int n = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            n += Lit(image.pixel(x, y)) ? 1 : 0;
+            n += LitColour(image.pixel(x, y)) ? 1 : 0;
         }
     }
     return n;
@@ -80,7 +64,7 @@ int LitDifference(const QImage& a, const QImage& b) {
     int n = 0;
     for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
         for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
-            n += Lit(a.pixel(x, y)) != Lit(b.pixel(x, y)) ? 1 : 0;
+            n += LitColour(a.pixel(x, y)) != LitColour(b.pixel(x, y)) ? 1 : 0;
         }
     }
     return n;
@@ -91,7 +75,7 @@ TEST(DriveRecording, KeepsTheBytesSentAndItsAlertsAreTheBandsScenarios) {
     Program program(pty.device());
     program.setSetting("AutoMute", "0");
     program.setSetting("AutoHide", "0");
-    const fs::path drives = program.scratch() / "data" / "Veltrascope" / "drives";
+    const fs::path drives = program.drivesDir();
     // Older drives over the 1 MB limit: the oldest goes when recording starts.
     fs::create_directories(drives);
     for (const char* name : {"2020-01-01_10-00-00.vsdrive", "2020-01-02_10-00-00.vsdrive",
@@ -111,7 +95,7 @@ TEST(DriveRecording, KeepsTheBytesSentAndItsAlertsAreTheBandsScenarios) {
     // What came in is on disk within a second or two, while the drive goes
     // on: a program killed mid-drive loses no more than that.
     ASSERT_TRUE(WaitUntil([&] {
-        const auto now = Drives(drives);
+        const auto now = FilesIn(drives);
         std::error_code ec;
         return now.size() == 3 && fs::file_size(now.back(), ec) >= sent.size();
     }));
@@ -122,7 +106,7 @@ TEST(DriveRecording, KeepsTheBytesSentAndItsAlertsAreTheBandsScenarios) {
     EXPECT_FALSE(fs::exists(drives / "2020-01-01_10-00-00.vsdrive"));
     EXPECT_TRUE(fs::exists(drives / "2020-01-02_10-00-00.vsdrive"));
     EXPECT_TRUE(fs::exists(drives / "2020-01-03_10-00-00.vsdrive"));
-    const auto all = Drives(drives);
+    const auto all = FilesIn(drives);
     ASSERT_EQ(all.size(), 3u);
     const fs::path& recorded = all.back();
     const std::string kept = ReadAll(recorded);
@@ -148,15 +132,9 @@ TEST(DriveReplay, At16xTheAlertLightsAtItsMomentAndNothingActsOnTheWorld) {
     program.setSetting("AutoHideTime", "0");
     // 48 s dark, a 16 s alert, then dark: at 16x the alert shows from 3 s
     // into the replay for one second.
-    std::string drive;
-    auto hold = [&](const std::vector<std::uint8_t>& f, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            drive.append(f.begin(), f.end());
-        }
-    };
-    hold(Frame(false, Lit::None), 48 * 720 / 25);
-    hold(Frame(true, Lit::All), 16 * 720 / 25);
-    hold(Frame(false, Lit::None), 64 * 720 / 25);
+    const std::string drive = HeldFor(Frame(false, Lit::None), 48) +
+                              HeldFor(Frame(true, Lit::All), 16) +
+                              HeldFor(Frame(false, Lit::None), 64);
     const fs::path file = program.scratch() / "2024-05-01_14-00-00.vsdrive";
     std::ofstream(file, std::ios::binary) << drive;
 
@@ -272,14 +250,7 @@ TEST(DriveReplay, TheReplayedFaceEqualsTheLiveFaceOfTheSameFrames) {
     // The same frame, recorded after two idle seconds.
     Program replay;
     replay.setSetting("AutoConnect", "0");
-    std::string drive;
-    const auto idle = Frame(false);
-    for (int i = 0; i < 2 * 720 / 25; ++i) {
-        drive.append(idle.begin(), idle.end());
-    }
-    for (int i = 0; i < 60 * 720 / 25; ++i) {
-        drive.append(alert.begin(), alert.end());
-    }
+    const std::string drive = HeldFor(Frame(false), 2) + HeldFor(alert, 60);
     const fs::path file = replay.scratch() / "2024-05-01_14-00-00.vsdrive";
     std::ofstream(file, std::ios::binary) << drive;
     ASSERT_TRUE(replay.start(std::string(), "--speed 16 --replay " + file.string()));

@@ -43,9 +43,6 @@ QImage LitFace(DetectorPty& pty, std::optional<std::string> scale, const std::st
     return now;
 }
 
-bool Lit(QRgb c) {
-    return qRed(c) > 200 && qGreen(c) < 90 && qBlue(c) < 90;
-}
 bool Dark(QRgb c) {
     return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40;
 }
@@ -59,7 +56,7 @@ std::array<int, 5> EdgeWidths(const QImage& image) {
         int lastLit = -1;
         for (int i = 0; i < length; ++i) {
             const QRgb c = at(i);
-            if (Lit(c)) {
+            if (LitColour(c)) {
                 lastLit = i;
             } else if (Dark(c)) {
                 if (lastLit >= 0 && i - lastLit - 1 < int(widths.size())) {

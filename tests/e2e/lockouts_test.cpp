@@ -414,14 +414,7 @@ TEST_F(LockoutDrive, LearnsMutesSurvivesAKillAndUnlearns) {
 
     // The alert lists of the two drives (before the kill, after the
     // restart) mark the muted alerts, and only those.
-    std::vector<fs::path> drives;
-    for (const auto& e :
-         fs::directory_iterator(program_.scratch() / "data" / "Veltrascope" / "drives")) {
-        if (e.path().extension() == ".vsdrive") {
-            drives.push_back(e.path());
-        }
-    }
-    std::sort(drives.begin(), drives.end());
+    const std::vector<fs::path> drives = FilesIn(program_.drivesDir());
     ASSERT_EQ(drives.size(), 2u);
     const std::vector<std::vector<std::string>> expected = {
         {"", "", "", "locked out", ""},  // three learning passes, pass 4, a new place

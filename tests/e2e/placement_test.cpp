@@ -24,10 +24,6 @@ std::string FindWindow(const Program& program, const std::string& pattern) {
     return found;
 }
 
-bool Viewable(const std::string& window) {
-    return Shell("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") != npos;
-}
-
 // The title as the window manager shows it.
 std::string WmName(const std::string& window) {
     return Shell("xprop -id " + window + " _NET_WM_NAME 2>/dev/null");

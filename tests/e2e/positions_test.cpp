@@ -76,18 +76,18 @@ TEST(Positions, EachAlertOfALiveDriveGetsThePlaceOfItsMoment) {
     }
     // The detector goes on sending until the program has ended.
     pty.feed(Frame(false, Lit::None));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the last second to disk
+    // Until the drive holds all of it: the recorder writes whole seconds.
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto drives = FilesIn(program.drivesDir());
+        std::error_code ec;
+        return !drives.empty() && fs::file_size(drives.back(), ec) >= sent.size();
+    }));
     ASSERT_TRUE(program.close());
     ASSERT_EQ(program.wait(), 0);
 
-    fs::path drive;
-    for (const auto& e :
-         fs::directory_iterator(program.scratch() / "data" / "Veltrascope" / "drives")) {
-        if (e.path().extension() == ".vsdrive") {
-            drive = e.path();
-        }
-    }
-    ASSERT_FALSE(drive.empty());
+    const auto drives = FilesIn(program.drivesDir());
+    ASSERT_FALSE(drives.empty());
+    const fs::path drive = drives.back();
     ASSERT_TRUE(fs::exists(fs::path(drive).replace_extension(".vstrack")));
     // Renamed, the list tells times into the drive.
     fs::copy_file(drive, program.scratch() / "drive.vsdrive");
@@ -142,15 +142,10 @@ TEST(Positions, GpsdThatGoesAndComesBackMidDriveIsPickedUpQuietly) {
     ASSERT_TRUE(first->start());
     ASSERT_TRUE(program.start());
     pty.feed(Frame(false, Lit::None));
-    const fs::path drives = program.scratch() / "data" / "Veltrascope" / "drives";
     auto track = [&] {
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(drives, ec)) {
-            if (e.path().extension() == ".vstrack") {
-                return gps::ReadTrackFile(e.path().string());
-            }
-        }
-        return std::vector<gps::TrackPoint>{};
+        const auto tracks = FilesIn(program.drivesDir(), ".vstrack");
+        return tracks.empty() ? std::vector<gps::TrackPoint>{}
+                              : gps::ReadTrackFile(tracks.front().string());
     };
     ASSERT_TRUE(WaitUntil([&] { return track().size() >= 3; }, std::chrono::seconds(30)));
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -20,7 +21,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include <QColor>
 #include <QImage>
 #include <QString>
 
@@ -59,6 +59,10 @@ std::string Shell(const std::string& command) {
         out.pop_back();
     }
     return out;
+}
+
+bool Viewable(const std::string& window) {
+    return Shell("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") != std::string::npos;
 }
 
 bool CloseWindow(const std::string& window) {
@@ -387,8 +391,7 @@ bool Program::frameless() const {
 }
 
 bool Program::mapped() const {
-    return Shell("xwininfo -id " + window() + " 2>/dev/null | grep 'Map State'")
-               .find("IsViewable") != std::string::npos;
+    return Viewable(window());
 }
 
 Program::Geometry Program::geometry() const {
@@ -427,16 +430,31 @@ std::vector<std::string> Lines(const std::string& text) {
     return out;
 }
 
+bool LitColour(unsigned int rgb) {
+    return qRed(rgb) > 200 && qGreen(rgb) < 90 && qBlue(rgb) < 90;
+}
+
 int LitPixels(const fs::path& png) {
     const QImage image(QString::fromStdString(png.string()));
     int lit = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            lit += c.red() > 200 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+            lit += LitColour(image.pixel(x, y)) ? 1 : 0;
         }
     }
     return lit;
+}
+
+std::vector<fs::path> FilesIn(const fs::path& dir, const std::string& extension) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        if (e.path().extension() == extension) {
+            out.push_back(e.path());
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 std::vector<std::uint8_t> Frame(bool alert, Lit lit) {
@@ -462,6 +480,14 @@ std::vector<std::uint8_t> Frame(bool alert, Lit lit) {
     }
     const auto f = EncodeFrame(state);
     return {f.begin(), f.end()};
+}
+
+std::string HeldFor(const std::vector<std::uint8_t>& frame, int seconds) {
+    std::string bytes;
+    for (int i = 0; i < seconds * 720 / 25; ++i) {
+        bytes.append(frame.begin(), frame.end());
+    }
+    return bytes;
 }
 
 }  // namespace veltra::e2e

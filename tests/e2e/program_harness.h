@@ -25,6 +25,9 @@ bool CloseWindow(const std::string& window);
 // trimmed); empty on failure.
 std::string Shell(const std::string& command);
 
+// Whether X window `window` (a decimal id) is shown on the screen now.
+bool Viewable(const std::string& window);
+
 // Polls `done` until it holds or `timeout` passes.
 bool WaitUntil(const std::function<bool()>& done,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
@@ -96,6 +99,8 @@ public:
     // The main window, found again when its X window changed.
     const std::string& window() const;
     std::filesystem::path scratch() const { return scratch_; }
+    // Where the program keeps its drive recordings and their tracks.
+    std::filesystem::path drivesDir() const { return scratch_ / "data" / "Veltrascope" / "drives"; }
 
     // What the window manager says of the window.
     std::string netWmState() const;
@@ -117,18 +122,28 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> environment_;
 };
 
-// One display frame: an idle mode letter, or an alert (Ka, two signal dots,
-// the front arrow, a count on the digit).
+// Whether a pixel (a QRgb) is the bright red of a lit element of the face.
+bool LitColour(unsigned int rgb);
 // How many bright-red pixels (lit elements of the face) a PNG holds.
 int LitPixels(const std::filesystem::path& png);
+
+// The files in `dir` ending in `extension` (recordings, by default), in
+// the order of their names: for drives, the order they were recorded in.
+std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& dir,
+                                           const std::string& extension = ".vsdrive");
 
 // The whole of a file, empty when it cannot be read.
 std::string ReadAll(const std::filesystem::path& path);
 // The non-empty lines of a text, without their CR LF.
 std::vector<std::string> Lines(const std::string& text);
 
-// `Lit::All` lights every element, `Lit::None` none.
+// One display frame: an idle mode letter, or an alert (Ka, two signal dots,
+// the front arrow, a count on the digit). `Lit::All` lights every element,
+// `Lit::None` none.
 enum class Lit { Some, All, None };
 std::vector<std::uint8_t> Frame(bool alert, Lit lit = Lit::Some);
+// `frame` back to back for `seconds` at line rate (720 bytes a second, a
+// frame every 25 bytes): the bytes of a drive that shows it that long.
+std::string HeldFor(const std::vector<std::uint8_t>& frame, int seconds);
 
 }  // namespace veltra::e2e

@@ -88,12 +88,8 @@ TEST(OneProgram, ASecondStartHandsItsRecordingToTheRunningProgramAndEnds) {
 
     // The first user starts the program again with a recording, named as a
     // shell passes it, relative to the folder it is started from.
-    std::string drive;
-    const auto idle = Frame(false);
-    for (int i = 0; i < 30 * 720 / 25; ++i) {
-        drive.append(idle.begin(), idle.end());
-    }
-    std::ofstream(first.scratch() / "2024-05-01_14-00-00.vsdrive", std::ios::binary) << drive;
+    std::ofstream(first.scratch() / "2024-05-01_14-00-00.vsdrive", std::ios::binary)
+        << HeldFor(Frame(false), 30);
     EXPECT_EQ(StartAgain(first, firstRuntime, first.scratch(), "2024-05-01_14-00-00.vsdrive"), 0);
 
     // The running program comes to the front and replays it (the strip

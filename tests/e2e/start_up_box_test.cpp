@@ -7,7 +7,9 @@
 #include <regex>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "e2e/fault_support.h"
 #include "e2e/program_harness.h"
 
 namespace veltra::e2e {
@@ -18,13 +20,9 @@ TEST(StartUpBoxes, OpenOverTheWindow) {
     Program program("/dev/veltra-no-such-port");
     program.setSetting("AutoConnect", "1");
     ASSERT_TRUE(program.start());
-    std::string box;
-    ASSERT_TRUE(WaitUntil([&] {
-        box =
-            Shell("xdotool search --all --onlyvisible --pid " +
-                  std::to_string(program.programPid()) + " --name '^Error$' 2>/dev/null | head -1");
-        return !box.empty();
-    }));
+    std::vector<std::string> boxes;
+    ASSERT_TRUE(WaitUntil([&] { return !(boxes = WindowsTitled(program, "^Error$")).empty(); }));
+    const std::string box = boxes.front();
     auto centre = [](const std::string& window) {
         const std::string g = Shell("xwininfo -id " + window);
         auto num = [&](const char* key) {
@@ -43,13 +41,8 @@ TEST(StartUpBoxes, OpenOverTheWindow) {
     EXPECT_NEAR(y, window.y + window.height / 2, window.height / 2);
 
     ASSERT_TRUE(WaitUntil([&] {
-        Shell("xdotool windowactivate --sync " + box + " key --clearmodifiers Return");
-        return WaitUntil(
-            [&] {
-                return Shell("xwininfo -id " + box + " 2>&1").find("IsViewable") ==
-                       std::string::npos;
-            },
-            std::chrono::seconds(1));
+        Dismiss(box);
+        return WaitUntil([&] { return !Viewable(box); }, std::chrono::seconds(1));
     }));
     ASSERT_TRUE(program.close());
     EXPECT_EQ(program.wait(), 0);

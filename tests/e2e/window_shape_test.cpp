@@ -116,13 +116,8 @@ TEST(FaceShape, BackToLiveGivesUpTheReplayStripsHeight) {
     Program program(pty.device());
     program.setSetting("AutoConnect", "0");
     program.setSetting("AutoMute", "0");
-    std::string drive;
-    const auto idle = Frame(false);
-    for (int i = 0; i < 60 * 720 / 25; ++i) {
-        drive.append(idle.begin(), idle.end());
-    }
     const fs::path file = program.scratch() / "2024-05-01_14-00-00.vsdrive";
-    std::ofstream(file, std::ios::binary) << drive;
+    std::ofstream(file, std::ios::binary) << HeldFor(Frame(false), 60);
     ASSERT_TRUE(program.start(std::string(), "--replay " + file.string()));
 
     // With the strip below it the face still keeps its shape.

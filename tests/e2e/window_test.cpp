@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "e2e/fault_support.h"
 #include "e2e/program_harness.h"
 
 namespace veltra::e2e {
@@ -213,9 +214,7 @@ TEST(ProgramWindow, AnOnTopWindowStepsDownForItsAboutBoxAndBackUpAfter) {
     EXPECT_TRUE(WaitUntil([&] { return !above(); })) << program.netWmState();
 
     Shell("xdotool windowactivate --sync " + about + " key --clearmodifiers alt+o");
-    EXPECT_TRUE(WaitUntil([&] {
-        return Shell("xwininfo -id " + about + " 2>/dev/null").find("IsViewable") == npos;
-    }));
+    EXPECT_TRUE(WaitUntil([&] { return !Viewable(about); }));
     EXPECT_TRUE(WaitUntil(above)) << program.netWmState();
 }
 
@@ -235,9 +234,7 @@ TEST(ProgramWindow, AnOnTopWindowStaysDownUntilTheLastOfItsBoxesIsClosed) {
     auto other = [&](const std::string& title) {
         std::string found;
         WaitUntil([&] {
-            for (const std::string& id : Lines(Shell("xdotool search --all --onlyvisible --pid " +
-                                                     std::to_string(program.programPid()) +
-                                                     " --name '^" + title + "$' 2>/dev/null"))) {
+            for (const std::string& id : WindowsTitled(program, "^" + title + "$")) {
                 if (id != program.window()) {
                     found = id;
                 }
@@ -245,11 +242,6 @@ TEST(ProgramWindow, AnOnTopWindowStaysDownUntilTheLastOfItsBoxesIsClosed) {
             return !found.empty();
         });
         return found;
-    };
-    auto gone = [&](const std::string& id) {
-        return WaitUntil([&] {
-            return Shell("xwininfo -id " + id + " 2>/dev/null").find("IsViewable") == npos;
-        });
     };
 
     Shell("xdotool windowactivate --sync " + program.window() + " key --clearmodifiers alt+o k");
@@ -267,16 +259,20 @@ TEST(ProgramWindow, AnOnTopWindowStaysDownUntilTheLastOfItsBoxesIsClosed) {
     // A box can be mapped a moment before it takes keys: Return again
     // until it has gone.
     ASSERT_TRUE(WaitUntil([&] {
-        if (Shell("xwininfo -id " + box + " 2>/dev/null").find("IsViewable") == npos) {
+        if (!Viewable(box)) {
             return true;
         }
-        Shell("xdotool windowactivate --sync " + box + " key --clearmodifiers Return");
+        Dismiss(box);
         return false;
     }));
-    EXPECT_FALSE(above()) << "back on top while the Lockouts dialog is still up";
+    // The window manager takes a moment to show a state the program asked
+    // for: a window put back on top would show it within this time.
+    EXPECT_FALSE(WaitUntil(above, std::chrono::seconds(1)))
+        << "back on top while the Lockouts dialog is still up";
+    ASSERT_TRUE(Viewable(lockouts));
 
     Shell("xdotool windowactivate --sync " + lockouts + " key --clearmodifiers Escape");
-    ASSERT_TRUE(gone(lockouts));
+    ASSERT_TRUE(WaitUntil([&] { return !Viewable(lockouts); }));
     EXPECT_TRUE(WaitUntil(above)) << program.netWmState();
 }
 
