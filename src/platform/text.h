@@ -6,10 +6,17 @@
 
 namespace veltra {
 
-// `s` without the blanks at either end: spaces, tabs, and the CR and LF a
-// file written on another system may leave.
+// Blanks: spaces, tabs, and the CR and LF a file written on another
+// system may leave. The settings' numbers skip exactly these, so a value
+// trimmed here reads as the same number there.
+inline constexpr std::string_view kBlanks = " \t\r\n";
+
+constexpr bool IsBlank(char c) {
+    return kBlanks.find(c) != std::string_view::npos;
+}
+
+// `s` without blanks at either end.
 constexpr std::string_view TrimBlanks(std::string_view s) {
-    constexpr std::string_view kBlanks = " \t\r\n\v\f";
     const auto first = s.find_first_not_of(kBlanks);
     if (first == std::string_view::npos) {
         return {};
