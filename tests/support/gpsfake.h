@@ -5,10 +5,12 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
+#include <QTcpSocket>
 
 #include <utility>
 #include <vector>
@@ -91,6 +93,7 @@ public:
     }
     // Ends gpsfake and its gpsd (gpsfake takes its daemon down on SIGTERM).
     void stop() {
+        probe_.abort();
         if (process_.state() != QProcess::NotRunning) {
             process_.terminate();
             if (!process_.waitForFinished(10000)) {
@@ -101,12 +104,49 @@ public:
     }
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
 
+    // Blocks until this gpsd reports a fix to a watcher of the test's own,
+    // which stays connected: the receiver is open and serving before the
+    // program under test looks. Tests of the program's own client then wait
+    // on the program, not on gpsd and gpsfake starting on a busy machine.
+    // Says on stderr what it saw when gpsd never serves.
+    bool waitServing(int timeoutMs = 30000) {
+        QDeadlineTimer deadline(timeoutMs);
+        QByteArray seen;
+        while (!deadline.hasExpired()) {
+            if (process_.state() == QProcess::NotRunning) {
+                qWarning("gpsfake ended (exit %d) before serving a fix", process_.exitCode());
+                return false;
+            }
+            if (probe_.state() != QAbstractSocket::ConnectedState) {
+                probe_.abort();
+                probe_.connectToHost(QStringLiteral("127.0.0.1"), quint16(port_));
+                if (!probe_.waitForConnected(500)) {
+                    process_.waitForFinished(100);
+                    continue;
+                }
+                probe_.write("?WATCH={\"enable\":true,\"json\":true};\n");
+            }
+            probe_.waitForReadyRead(500);
+            seen += probe_.readAll();
+            for (const QByteArray& line : seen.split('\n')) {
+                if (line.contains("\"class\":\"TPV\"") &&
+                    (line.contains("\"mode\":2") || line.contains("\"mode\":3"))) {
+                    return true;
+                }
+            }
+        }
+        qWarning("gpsd at port %d served no fix in %d ms; it said: %s", port_, timeoutMs,
+                 seen.right(600).constData());
+        return false;
+    }
+
 private:
     int port_;
     QString log_;
     double cycle_;
     bool once_;
     QProcess process_;
+    QTcpSocket probe_;
 };
 
 // The positions gpsd reports for a log, from the TPV lines of its check file.

@@ -56,7 +56,9 @@ TEST_F(DrivePositionsTest, ALiveDriveKeepsItsTrackAndLinkStatusTellsTheFix) {
     const QString log = QStringLiteral(VELTRA_TEST_DATA "/gps/bu353s4.log");
     test::Gpsfake fake(gpsdPort, log, 0.05);
     ASSERT_TRUE(fake.start());
-    ASSERT_TRUE(WaitFor([&] { return bool(form->drives().gpsd().freshest()); }, 20000));
+    ASSERT_TRUE(fake.waitServing());
+    ASSERT_TRUE(WaitFor([&] { return bool(form->drives().gpsd().freshest()); }, 20000))
+        << "the window's gpsd client is " << int(form->drives().gpsd().state());
     // A few seconds of the drive with fixes coming in.
     const std::uint64_t before = form->drives().recorder().currentBytes();
     ASSERT_TRUE(

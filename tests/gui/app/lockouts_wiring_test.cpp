@@ -179,7 +179,9 @@ TEST_F(LockoutWiringTest, APositionFromGpsdMutesAnAlertAtALockoutThere) {
 
     Gpsfake fake(gpsdPort, QStringLiteral(VELTRA_TEST_DATA "/gps/bu353s4.log"), 0.05);
     ASSERT_TRUE(fake.start());
-    ASSERT_TRUE(WaitFor([&] { return bool(form->drives().gpsd().freshest()); }, 20000));
+    ASSERT_TRUE(fake.waitServing());
+    ASSERT_TRUE(WaitFor([&] { return bool(form->drives().gpsd().freshest()); }, 20000))
+        << "the window's gpsd client is " << int(form->drives().gpsd().state());
     const gps::Fix here = *form->drives().gpsd().freshest();
     lockouts::Lockout l;
     l.band = kK;
