@@ -3,6 +3,7 @@
 // package's own gpsfake, for tests with the real daemon.
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <QDeadlineTimer>
@@ -10,7 +11,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
-#include <QTcpSocket>
 
 #include <utility>
 #include <vector>
@@ -93,7 +93,7 @@ public:
     }
     // Ends gpsfake and its gpsd (gpsfake takes its daemon down on SIGTERM).
     void stop() {
-        probe_.abort();
+        closeProbe();
         if (process_.state() != QProcess::NotRunning) {
             process_.terminate();
             if (!process_.waitForFinished(10000)) {
@@ -117,17 +117,21 @@ public:
                 qWarning("gpsfake ended (exit %d) before serving a fix", process_.exitCode());
                 return false;
             }
-            if (probe_.state() != QAbstractSocket::ConnectedState) {
-                probe_.abort();
-                probe_.connectToHost(QStringLiteral("127.0.0.1"), quint16(port_));
-                if (!probe_.waitForConnected(500)) {
-                    process_.waitForFinished(100);
+            if (probe_ < 0 && !connectProbe()) {
+                // Not listening yet: wait a little on gpsfake instead.
+                process_.waitForFinished(100);
+                continue;
+            }
+            pollfd p{probe_, POLLIN, 0};
+            if (::poll(&p, 1, 500) > 0) {
+                char buffer[4096];
+                const ssize_t n = ::read(probe_, buffer, sizeof buffer);
+                if (n <= 0) {
+                    closeProbe();
                     continue;
                 }
-                probe_.write("?WATCH={\"enable\":true,\"json\":true};\n");
+                seen.append(buffer, n);
             }
-            probe_.waitForReadyRead(500);
-            seen += probe_.readAll();
             for (const QByteArray& line : seen.split('\n')) {
                 if (line.contains("\"class\":\"TPV\"") &&
                     (line.contains("\"mode\":2") || line.contains("\"mode\":3"))) {
@@ -146,7 +150,27 @@ private:
     double cycle_;
     bool once_;
     QProcess process_;
-    QTcpSocket probe_;
+    int probe_ = -1;
+
+    bool connectProbe() {
+        probe_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(quint16(port_));
+        if (::connect(probe_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            closeProbe();
+            return false;
+        }
+        static const char kWatch[] = "?WATCH={\"enable\":true,\"json\":true};\n";
+        return ::write(probe_, kWatch, sizeof kWatch - 1) == ssize_t(sizeof kWatch - 1);
+    }
+    void closeProbe() {
+        if (probe_ >= 0) {
+            ::close(probe_);
+            probe_ = -1;
+        }
+    }
 };
 
 // The positions gpsd reports for a log, from the TPV lines of its check file.
