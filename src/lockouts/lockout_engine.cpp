@@ -43,17 +43,45 @@ std::int64_t LockoutEngine::Add(Lockout lockout) {
     return lockout.id;
 }
 
-std::size_t LockoutEngine::AddAll(std::vector<Lockout> lockouts) {
+LockoutEngine::Added LockoutEngine::AddAll(std::vector<Lockout> lockouts) {
     std::erase_if(lockouts,
                   [](const Lockout& l) { return !IsValidPlace(l.place) || l.band == kLaser; });
+    Added added;
+    std::vector<Lockout> taken;
+    taken.reserve(lockouts.size());
     for (Lockout& l : lockouts) {
+        // Checked against what was taken a moment ago too: a file may hold
+        // the same place twice.
+        if (Holds(l)) {
+            ++added.alreadyHeld;
+            continue;
+        }
         l.id = nextId_++;
         Insert(l);
+        taken.push_back(l);
     }
-    if (sink_ && !lockouts.empty()) {
-        sink_->SavedAll(lockouts);
+    if (sink_ && !taken.empty()) {
+        sink_->SavedAll(taken);
     }
-    return lockouts.size();
+    added.taken = taken.size();
+    return added;
+}
+
+bool LockoutEngine::Holds(const Lockout& lockout) const {
+    // A metre and a degree are far below anything the rules tell apart, and
+    // above what the files' six decimal places and whole degrees round off.
+    constexpr double kSameMetres = 1.0;
+    constexpr double kSameDegrees = 1.0;
+    bool held = false;
+    grid_.ForEachNear(lockout.place, kSameMetres, [&](std::int64_t id) {
+        const Lockout& l = lockouts_.at(id);
+        held = held ||
+               (l.band == lockout.band && l.origin == lockout.origin &&
+                DistanceMetres(l.place, lockout.place) <= kSameMetres &&
+                l.heading.has_value() == lockout.heading.has_value() &&
+                (!l.heading || HeadingDifference(*l.heading, *lockout.heading) <= kSameDegrees));
+    });
+    return held;
 }
 
 bool LockoutEngine::Remove(std::int64_t id) {

@@ -56,8 +56,15 @@ public:
     // A lockout of the user's (made or imported): kept as given, with a new id.
     std::int64_t Add(Lockout lockout);
     // Many of the user's at once (an import), told to the sink as one
-    // change; returns how many were taken (laser and invalid places are not).
-    std::size_t AddAll(std::vector<Lockout> lockouts);
+    // change. Laser and invalid places are not taken; nor is one the list
+    // already holds (the same band, kind and heading within a metre), so
+    // that importing a file twice, or a file exported from this list,
+    // adds nothing the second time.
+    struct Added {
+        std::size_t taken = 0;
+        std::size_t alreadyHeld = 0;
+    };
+    Added AddAll(std::vector<Lockout> lockouts);
     bool Remove(std::int64_t id);
     void RemoveAll();
     const Lockout* Find(std::int64_t id) const;
@@ -85,6 +92,7 @@ private:
         bool spoiled = false;  // the fix was lost during it
     };
     bool Matches(const Lockout& l, Band band, const Observation& at, const Rules& rules) const;
+    bool Holds(const Lockout& lockout) const;
     Lockout* Nearest(Band band, const Observation& at, const Rules& rules, bool lockedOnly);
     void Insert(const Lockout& lockout);
     void Erase(std::int64_t id);

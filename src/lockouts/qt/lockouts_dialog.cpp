@@ -1,12 +1,13 @@
 #include "lockouts/qt/lockouts_dialog.h"
 
+#include <QAbstractTableModel>
 #include <QDateTime>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "lockouts/lockout_files.h"
@@ -36,17 +37,80 @@ constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
 
 }  // namespace
 
+// The list as the table shows it. A model rather than a cell per field:
+// the list may hold a hundred thousand lockouts, and only the rows on screen
+// are ever made into text.
+class LockoutsModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void reset(std::vector<Lockout> all) {
+        beginResetModel();
+        rows_ = std::move(all);
+        endResetModel();
+    }
+    std::int64_t idAt(int row) const { return rows_.at(static_cast<std::size_t>(row)).id; }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : 7;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        static const char* const kHeads[] = {"Band", "Place",      "Heading",  "Passes",
+                                             "Kind", "First seen", "Last seen"};
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+            section >= 7) {
+            return {};
+        }
+        return QString::fromLatin1(kHeads[section]);
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) {
+            return {};
+        }
+        return Cell(rows_[static_cast<std::size_t>(index.row())], index.column());
+    }
+
+private:
+    static QString Cell(const Lockout& l, int column) {
+        switch (column) {
+            case 0:
+                return QString::fromLatin1(BandName(l.band).data(),
+                                           static_cast<qsizetype>(BandName(l.band).size()));
+            case 1:
+                return QStringLiteral("%1, %2")
+                    .arg(l.place.latitude, 0, 'f', 6)
+                    .arg(l.place.longitude, 0, 'f', 6);
+            case 2:
+                return l.heading ? QStringLiteral("%1°").arg(*l.heading, 0, 'f', 0) : QString();
+            case 3:
+                return QString::number(l.passes);
+            case 4:
+                return l.origin == Origin::User
+                           ? QStringLiteral("set by the user")
+                           : (l.locked ? QStringLiteral("learned") : QStringLiteral("learning"));
+            case 5:
+                return Seen(l.firstSeen);
+            case 6:
+                return Seen(l.lastSeen);
+            default:
+                return {};
+        }
+    }
+
+    std::vector<Lockout> rows_;
+};
+
 LockoutsDialog::LockoutsDialog(LockoutEngine& engine, Ask ask, QWidget* parent)
     : QDialog(parent), engine_(engine), ask_(std::move(ask)) {
     setObjectName(QStringLiteral("lockoutsDialog"));
     setWindowTitle(QStringLiteral("Lockouts"));
-    table_ = new QTableWidget(this);
+    model_ = new LockoutsModel(this);
+    table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("lockoutsTable"));
-    table_->setColumnCount(7);
-    table_->setHorizontalHeaderLabels({QStringLiteral("Band"), QStringLiteral("Place"),
-                                       QStringLiteral("Heading"), QStringLiteral("Passes"),
-                                       QStringLiteral("Kind"), QStringLiteral("First seen"),
-                                       QStringLiteral("Last seen")});
+    table_->setModel(model_);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->verticalHeader()->hide();
@@ -73,8 +137,8 @@ LockoutsDialog::LockoutsDialog(LockoutEngine& engine, Ask ask, QWidget* parent)
         }
     });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    connect(table_, &QTableWidget::itemSelectionChanged, this,
-            [this] { deleteButton_->setEnabled(!table_->selectedItems().isEmpty()); });
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { deleteButton_->setEnabled(table_->selectionModel()->hasSelection()); });
     resize(760, 400);
     refresh();
 }
@@ -84,37 +148,15 @@ void LockoutsDialog::setOptions(QWidget* options) {
 }
 
 void LockoutsDialog::refresh() {
-    const auto all = engine_.All();
-    table_->setRowCount(static_cast<int>(all.size()));
-    for (int r = 0; r < static_cast<int>(all.size()); ++r) {
-        const Lockout& l = all[static_cast<std::size_t>(r)];
-        const QStringList cells{
-            QString::fromLatin1(BandName(l.band).data(),
-                                static_cast<qsizetype>(BandName(l.band).size())),
-            QStringLiteral("%1, %2")
-                .arg(l.place.latitude, 0, 'f', 6)
-                .arg(l.place.longitude, 0, 'f', 6),
-            l.heading ? QStringLiteral("%1°").arg(*l.heading, 0, 'f', 0) : QString(),
-            QString::number(l.passes),
-            l.origin == Origin::User
-                ? QStringLiteral("set by the user")
-                : (l.locked ? QStringLiteral("learned") : QStringLiteral("learning")),
-            Seen(l.firstSeen),
-            Seen(l.lastSeen)};
-        for (int c = 0; c < cells.size(); ++c) {
-            auto* item = new QTableWidgetItem(cells[c]);
-            item->setData(Qt::UserRole, QVariant::fromValue<qint64>(l.id));
-            table_->setItem(r, c, item);
-        }
-    }
+    model_->reset(engine_.All());
     table_->resizeColumnsToContents();
-    deleteButton_->setEnabled(!table_->selectedItems().isEmpty());
+    deleteButton_->setEnabled(table_->selectionModel()->hasSelection());
 }
 
 void LockoutsDialog::deleteSelected() {
     QList<qint64> ids;
     for (const QModelIndex& index : table_->selectionModel()->selectedRows()) {
-        ids.append(table_->item(index.row(), 0)->data(Qt::UserRole).toLongLong());
+        ids.append(model_->idAt(index.row()));
     }
     for (qint64 id : ids) {
         engine_.Remove(id);
@@ -146,9 +188,12 @@ bool LockoutsDialog::importFrom(const QString& path) {
             QStringLiteral("Cannot import %1: %2").arg(path, QString::fromStdString(in.error)));
         return false;
     }
-    const std::size_t taken = engine_.AddAll(in.lockouts);
+    const LockoutEngine::Added added = engine_.AddAll(in.lockouts);
     refresh();
-    QString text = QStringLiteral("Imported %1 lockouts.").arg(taken);
+    QString text = QStringLiteral("Imported %1 lockouts.").arg(added.taken);
+    if (added.alreadyHeld > 0) {
+        text += QStringLiteral(" %1 were in the list already.").arg(added.alreadyHeld);
+    }
     if (in.skipped > 0) {
         text += QStringLiteral(" %1 entries could not be read and were left out.").arg(in.skipped);
     }

@@ -9,10 +9,12 @@
 
 #include "lockouts/lockout_engine.h"
 
-class QTableWidget;
+class QTableView;
 class QPushButton;
 
 namespace veltra::lockouts {
+
+class LockoutsModel;
 
 class LockoutsDialog : public QDialog {
     Q_OBJECT
@@ -41,7 +43,8 @@ public:
 private:
     LockoutEngine& engine_;
     Ask ask_;
-    QTableWidget* table_;
+    LockoutsModel* model_;
+    QTableView* table_;
     QPushButton* deleteButton_;
 };
 

@@ -12,7 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -55,8 +55,12 @@ struct Asked {
     }
 };
 
-QString Cell(QTableWidget* t, int row, int col) {
-    return t->item(row, col)->text();
+QString Cell(QTableView* t, int row, int col) {
+    return t->model()->index(row, col).data().toString();
+}
+
+int Rows(const QDialog& dialog) {
+    return dialog.findChild<QTableView*>(QStringLiteral("lockoutsTable"))->model()->rowCount();
 }
 
 TEST(LockoutsDialogTest, ListsEveryLockoutAndDeletesOneOrAll) {
@@ -69,9 +73,10 @@ TEST(LockoutsDialogTest, ListsEveryLockoutAndDeletesOneOrAll) {
     engine.Add(candidate);
     Asked asked;
     LockoutsDialog dialog(engine, asked.ask());
-    auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("lockoutsTable"));
+    auto* table = dialog.findChild<QTableView*>(QStringLiteral("lockoutsTable"));
     ASSERT_TRUE(table);
-    ASSERT_EQ(table->rowCount(), 3);
+    ASSERT_EQ(Rows(dialog), 3);
+    EXPECT_EQ(table->model()->headerData(4, Qt::Horizontal).toString(), "Kind");
     EXPECT_EQ(Cell(table, 0, 0), "K");
     EXPECT_EQ(Cell(table, 0, 1), "50.100000, 8.500000");
     EXPECT_EQ(Cell(table, 0, 2), QStringLiteral("90°"));
@@ -87,7 +92,7 @@ TEST(LockoutsDialogTest, ListsEveryLockoutAndDeletesOneOrAll) {
     EXPECT_TRUE(del->isEnabled());
     del->click();
     ASSERT_EQ(engine.size(), 2u);
-    EXPECT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(Rows(dialog), 2);
     EXPECT_EQ(Cell(table, 1, 1), "50.300000, 8.500000");
 
     asked.yes = false;
@@ -96,7 +101,8 @@ TEST(LockoutsDialogTest, ListsEveryLockoutAndDeletesOneOrAll) {
     asked.yes = true;
     dialog.findChild<QPushButton*>(QStringLiteral("deleteAllLockoutsButton"))->click();
     EXPECT_EQ(engine.size(), 0u);
-    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(Rows(dialog), 0);
+    EXPECT_FALSE(del->isEnabled());
     EXPECT_EQ(asked.questions.size(), 2);
 }
 
@@ -118,9 +124,16 @@ TEST(LockoutsDialogTest, ExportedLockoutsImportIntoAnotherList) {
         in.findChild<QPushButton*>(QStringLiteral("importLockoutsButton"))->click();
         auto expected = from.All();
         EXPECT_EQ(to.All(), expected);
-        EXPECT_EQ(in.findChild<QTableWidget*>(QStringLiteral("lockoutsTable"))->rowCount(), 2);
+        EXPECT_EQ(Rows(in), 2);
         ASSERT_FALSE(asked.told.isEmpty());
         EXPECT_EQ(asked.told.back(), "Imported 2 lockouts.");
+
+        // The same file again, or into the list it came from, adds nothing.
+        in.findChild<QPushButton*>(QStringLiteral("importLockoutsButton"))->click();
+        out.findChild<QPushButton*>(QStringLiteral("importLockoutsButton"))->click();
+        EXPECT_EQ(to.All(), expected);
+        EXPECT_EQ(from.All(), expected);
+        EXPECT_EQ(asked.told.back(), "Imported 0 lockouts. 2 were in the list already.");
     }
 }
 

@@ -207,7 +207,7 @@ TEST_F(LockoutDbTest, AnImportThroughTheEngineIsOneTransaction) {
     LockoutEngine engine{db.get()};
     Lockout laser = Sample(9);
     laser.band = kLaser;
-    EXPECT_EQ(engine.AddAll({Sample(1), laser, Sample(2)}), 2u);
+    EXPECT_EQ(engine.AddAll({Sample(1), laser, Sample(2)}).taken, 2u);
     const auto stored = db->LoadAll();
     EXPECT_EQ(stored, engine.All());
     EXPECT_EQ(stored.size(), 2u);

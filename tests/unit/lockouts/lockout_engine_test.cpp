@@ -331,5 +331,40 @@ TEST_F(LockoutEngineTest, PlacesAcrossTheDateLineAndCellEdgesAreFound) {
     EXPECT_EQ(engine.Decide(Lit({kX}), 1, o, rules), MuteReason::LockedOut);
 }
 
+TEST_F(LockoutEngineTest, AnImportTakesNoPlaceTheListHoldsAlready) {
+    Lockout held;
+    held.band = kK;
+    held.place = kDoor;
+    held.heading = 90.4;
+    held.origin = Origin::User;
+    held.locked = true;
+    ASSERT_EQ(engine.Add(held), 1);
+    // As a file gives it back: six decimal places, whole degrees.
+    Lockout again = held;
+    again.place = {kDoor.latitude + 4e-7, kDoor.longitude - 4e-7};
+    again.heading = 90;
+    Lockout withinFile = held;
+    withinFile.place.latitude += 0.01;
+    auto differing = [&](auto change) {
+        Lockout l = held;
+        change(l);
+        return l;
+    };
+    const auto added = engine.AddAll({
+        again,
+        withinFile,
+        withinFile,  // twice in the same file
+        differing([](Lockout& l) { l.band = kX; }),
+        differing([](Lockout& l) { l.origin = Origin::Learned; }),
+        differing([](Lockout& l) { l.heading = 95; }),
+        differing([](Lockout& l) { l.heading.reset(); }),
+        differing([](Lockout& l) { l.place.latitude += 3 / kMetresPerDegree; }),
+    });
+    EXPECT_EQ(added.taken, 6u);
+    EXPECT_EQ(added.alreadyHeld, 2u);
+    EXPECT_EQ(engine.size(), 7u);
+    EXPECT_EQ(sink.log.size(), 7u) << "one save for the one made, six for the import";
+}
+
 }  // namespace
 }  // namespace veltra::lockouts
