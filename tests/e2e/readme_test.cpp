@@ -4,6 +4,7 @@
 // in the program's own window where there is none.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
@@ -140,6 +141,33 @@ TEST(ProgramReadme, WithoutAGraphicalViewerBehindTheOpenerTheReadmeComesUpInAWin
     ASSERT_TRUE(WaitUntil([&] { return !p.readmeWindow().empty(); }));
     EXPECT_TRUE(p.openedText().empty());
     EXPECT_TRUE(p.program.running());
+}
+
+// A desktop whose xdg-mime never answers: the program goes on serving the
+// user meanwhile (the About box comes up before the read-me does), and after
+// a while shows the read-me itself and ends the query.
+TEST(ProgramReadme, AQueryThatHangsNeitherHoldsUpTheWindowNorKeepsTheReadmeAway) {
+    ReadmeProgram p(true);
+    p.script("xdg-mime",
+             "echo $$ > '" + (p.program.scratch() / "query.pid").string() + "'\nexec sleep 600\n");
+    ASSERT_TRUE(p.program.start());
+    p.chooseReadMe();
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(p.program.scratch() / "query.pid"); }));
+    Shell("xdotool windowactivate --sync " + p.program.window() + " key --clearmodifiers alt+h a");
+    auto about = [&] {
+        return Shell("xdotool search --all --onlyvisible --pid " + std::to_string(p.program.pid()) +
+                     " --name '^About' 2>/dev/null");
+    };
+    ASSERT_TRUE(WaitUntil([&] { return !about().empty() || !p.readmeWindow().empty(); }));
+    EXPECT_FALSE(about().empty());
+    EXPECT_TRUE(p.readmeWindow().empty()) << "the window waited for the query";
+    EXPECT_TRUE(WaitUntil([&] { return !p.readmeWindow().empty(); }));
+    std::ifstream pidFile(p.program.scratch() / "query.pid");
+    pid_t query = 0;
+    pidFile >> query;
+    ASSERT_GT(query, 0);
+    EXPECT_TRUE(WaitUntil([&] { return ::kill(query, 0) != 0; })) << "the query was left running";
+    EXPECT_TRUE(p.openedText().empty());
 }
 
 TEST(ProgramReadme, WithoutAnOpenerTheInstalledReadmeComesUpInAWindowOfItsOwn) {

@@ -56,9 +56,11 @@ struct MainWindowPlatform {
     std::string workingLog;
     // Shows a dialog modally and returns its result.
     std::function<int(QDialog&)> execDialog;
-    // Opens a text file with the desktop's viewer; false when it has no
-    // graphical one (the opener alone could start and show nothing).
-    std::function<bool(const QString& path)> openFile;
+    // Opens a text file with the desktop's viewer and tells `done` whether
+    // it did: false when the desktop has no graphical one (the opener alone
+    // could start and show nothing). `done` may come later, from the event
+    // loop, since asking the desktop may take a while.
+    std::function<void(const QString& path, std::function<void(bool opened)> done)> openFile;
     // Where "readme.txt" is looked for; the program's directory by default.
     QString programDir;
     // What the window system allows; the one the application runs on by
@@ -159,6 +161,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void showReadmeWindow(const QString& path);
     class Hooks;
     void buildPlatform(MainWindowPlatform& p);
     void buildParts();
@@ -239,6 +242,7 @@ private:
     QtAutoResize* autoResize = nullptr;
 
     bool loaded_ = false;
+    bool readmeAsked_ = false;  // the desktop is being asked for a viewer
     bool unloaded_ = false;
     bool hiddenByMinimise_ = false;
     // Minimised by the program where the window system reports no such

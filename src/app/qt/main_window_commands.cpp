@@ -1,6 +1,7 @@
 // The main window's menu commands.
 
 #include <QCursor>
+#include <QPointer>
 
 #include "alerts/log_toggle.h"
 #include "app/qt/about_box.h"
@@ -172,10 +173,24 @@ void MainWindow::onReadMeTriggered() {
     if (!found) {
         return;
     }
-    const QString path = QString::fromStdString(*found);
-    if (platform_.openFile(path)) {
+    // Asked again while the desktop is still being asked: the answer to
+    // come serves both.
+    if (readmeAsked_) {
         return;
     }
+    readmeAsked_ = true;
+    const QString path = QString::fromStdString(*found);
+    platform_.openFile(path, [window = QPointer<MainWindow>(this), path](bool opened) {
+        if (window) {
+            window->readmeAsked_ = false;
+            if (!opened) {
+                window->showReadmeWindow(path);
+            }
+        }
+    });
+}
+
+void MainWindow::showReadmeWindow(const QString& path) {
     // No graphical viewer for text on this desktop (no opener installed,
     // none registered, or one that runs in a terminal):
     // show the text in a window of our own, so the command is never a silent

@@ -53,11 +53,13 @@ void MainWindow::buildPlatform(MainWindowPlatform& p) {
         p.execDialog = [](QDialog& d) { return d.exec(); };
     }
     if (!p.openFile) {
-        p.openFile = [](const QString& path) {
+        p.openFile = [this](const QString& path, std::function<void(bool)> done) {
             // The opener reports only that it started; without a graphical
             // viewer for text behind it, nothing may show. False then, and
             // the caller shows the file itself.
-            return HasGraphicalTextViewer() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+            AskGraphicalTextViewer(this, [path, done = std::move(done)](bool has) {
+                done(has && QDesktopServices::openUrl(QUrl::fromLocalFile(path)));
+            });
         };
     }
     if (!p.windowSystem) {

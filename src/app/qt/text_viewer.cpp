@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 
 #include "platform/text.h"
 
@@ -45,6 +46,22 @@ QString FindEntry(const QString& id) {
         }
     }
     return {};
+}
+
+// Whether the entry xdg-mime named in `output` starts a window.
+bool StartsAWindowFor(const QByteArray& output) {
+    // The first id it names; a list may follow after ';'.
+    const QString id = QString::fromLocal8Bit(output).trimmed().section(QLatin1Char(';'), 0, 0);
+    if (!id.endsWith(QStringLiteral(".desktop")) || id.contains(QLatin1Char('/'))) {
+        return false;
+    }
+    QFile file(FindEntry(id));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const std::string text = file.read(1 << 20).toStdString();
+    const auto entry = ParseDesktopEntry(text);
+    return entry && StartsAWindow(*entry, IsProgram);
 }
 
 }  // namespace
@@ -114,29 +131,36 @@ bool StartsAWindow(const DesktopEntry& entry,
     return entry.tryExec.empty() || isProgram(entry.tryExec);
 }
 
-bool HasGraphicalTextViewer() {
-    QProcess query;
-    query.start(QStringLiteral("xdg-mime"),
-                {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/plain")});
-    if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit ||
-        query.exitCode() != 0) {
-        query.kill();
-        return false;
-    }
-    // The first id it names; a list may follow after ';'.
-    const QString id = QString::fromLocal8Bit(query.readAllStandardOutput())
-                           .trimmed()
-                           .section(QLatin1Char(';'), 0, 0);
-    if (!id.endsWith(QStringLiteral(".desktop")) || id.contains(QLatin1Char('/'))) {
-        return false;
-    }
-    QFile file(FindEntry(id));
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const std::string text = file.read(1 << 20).toStdString();
-    const auto entry = ParseDesktopEntry(text);
-    return entry && StartsAWindow(*entry, IsProgram);
+void AskGraphicalTextViewer(QObject* context, std::function<void(bool)> answer) {
+    // A child of the context: gone with it, answer and all.
+    auto* query = new QProcess(context);
+    auto finish = [query, answer = std::move(answer)](bool has) {
+        // Once only: a query that failed to start says so and never
+        // finishes, one that was stopped finishes after its kill.
+        if (query->property("answered").toBool()) {
+            return;
+        }
+        query->setProperty("answered", true);
+        query->deleteLater();
+        answer(has);
+    };
+    QObject::connect(query, &QProcess::errorOccurred, query, [finish](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            finish(false);
+        }
+    });
+    QObject::connect(query, &QProcess::finished, query,
+                     [query, finish](int code, QProcess::ExitStatus status) {
+                         finish(status == QProcess::NormalExit && code == 0 &&
+                                StartsAWindowFor(query->readAllStandardOutput()));
+                     });
+    // A desktop whose query hangs: no viewer, as far as we can tell.
+    QTimer::singleShot(kTextViewerQueryMs, query, [query, finish] {
+        finish(false);
+        query->kill();
+    });
+    query->start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                              QStringLiteral("text/plain")});
 }
 
 }  // namespace veltra

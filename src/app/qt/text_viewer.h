@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+class QObject;
+
 namespace veltra {
 
 // What decides whether a desktop entry starts a window of its own; the keys
@@ -35,7 +37,11 @@ bool StartsAWindow(const DesktopEntry& entry,
 
 // Asks the desktop (xdg-mime) which entry opens text/plain, finds it where
 // the desktop keeps entries ($XDG_DATA_HOME and $XDG_DATA_DIRS), and tells
-// whether it starts a window. False when any step fails.
-bool HasGraphicalTextViewer();
+// `answer` whether it starts a window: false when any step fails, or when
+// xdg-mime has not answered within kTextViewerQueryMs. The question runs
+// beside the event loop, which goes on serving the detector meanwhile;
+// `answer` comes on `context`'s thread, and never once `context` is gone.
+inline constexpr int kTextViewerQueryMs = 5000;
+void AskGraphicalTextViewer(QObject* context, std::function<void(bool)> answer);
 
 }  // namespace veltra

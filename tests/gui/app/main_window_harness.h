@@ -81,9 +81,9 @@ protected:
             dialogs.push_back(d.objectName());
             return onDialog ? onDialog(d) : int(QDialog::Rejected);
         };
-        p.openFile = [this](const QString& path) {
+        p.openFile = [this](const QString& path, std::function<void(bool)> done) {
             opened.push_back(path);
-            return viewerOpens;
+            done(viewerOpens);
         };
         p.programDir = dir.path();
         p.windowSystem = windowSystem;

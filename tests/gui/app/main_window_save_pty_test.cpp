@@ -44,7 +44,7 @@ protected:
         p.saveDialog = &saveDialog;
         p.workingLog = workingLog();
         p.execDialog = [](QDialog&) { return int(QDialog::Rejected); };
-        p.openFile = [](const QString&) { return true; };
+        p.openFile = [](const QString&, std::function<void(bool)> done) { done(true); };
         p.programDir = dir.path();
         form = std::make_unique<MainWindow>(p);
         form->restoreSettings();
