@@ -148,8 +148,8 @@ TEST(ProgramReadme, WithoutAGraphicalViewerBehindTheOpenerTheReadmeComesUpInAWin
 // a while shows the read-me itself and ends the query.
 TEST(ProgramReadme, AQueryThatHangsNeitherHoldsUpTheWindowNorKeepsTheReadmeAway) {
     ReadmeProgram p(true);
-    p.script("xdg-mime",
-             "echo $$ > '" + (p.program.scratch() / "query.pid").string() + "'\nexec sleep 600\n");
+    p.script("xdg-mime", "echo $$ > '" + (p.program.scratch() / "query.pid").string() +
+                             "'\nexec /bin/sleep 600\n");
     ASSERT_TRUE(p.program.start());
     p.chooseReadMe();
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(p.program.scratch() / "query.pid"); }));
