@@ -58,16 +58,20 @@ constexpr Place kElsewhere{48.1420, 11.5850, 180};
 constexpr double kAlertWithin = 50;
 constexpr double kAlertUntil = 150;
 
-std::vector<std::uint8_t> KFrame(int dots) {
+std::vector<std::uint8_t> BandFrame(Band band, int dots) {
     DisplayState s;
     s.Segment = *SegmentsFor('A');
-    s.Band[kK] = true;
+    s.Band[band] = true;
     s.FrontArrow = true;
     for (int i = 0; i < dots; ++i) {
         s.Signal.at(i) = true;
     }
     const auto f = EncodeFrame(s);
     return {f.begin(), f.end()};
+}
+
+std::vector<std::uint8_t> KFrame(int dots) {
+    return BandFrame(kK, dots);
 }
 
 // A row of the program's lockout file.
@@ -143,6 +147,25 @@ std::optional<Row> KAt(const std::optional<std::vector<Row>>& rows, const Place&
         }
     }
     return std::nullopt;
+}
+
+// The last column ("Muted") of each row of an alert list in CSV; a mark
+// with a comma in it is quoted, and holds no quote of its own.
+std::vector<std::string> MutedColumn(const std::vector<std::string>& lines) {
+    std::vector<std::string> marks;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::string line = lines[i];
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.ends_with('"') && line.size() > 1) {
+            const std::size_t open = line.rfind('"', line.size() - 2);
+            marks.push_back(line.substr(open + 1, line.size() - open - 2));
+        } else {
+            marks.push_back(line.substr(line.rfind(',') + 1));
+        }
+    }
+    return marks;
 }
 
 // An alert the test gave the program: at which place and when its first
@@ -426,14 +449,7 @@ TEST_F(LockoutDrive, LearnsMutesSurvivesAKillAndUnlearns) {
         ASSERT_FALSE(lines.empty());
         EXPECT_TRUE(lines[0].ends_with(",Muted") || lines[0].ends_with(",Muted\r"))
             << "the alert list: " << lines[0];
-        std::vector<std::string> marks;
-        for (std::size_t i = 1; i < lines.size(); ++i) {
-            std::string mark = lines[i].substr(lines[i].rfind(',') + 1);
-            if (!mark.empty() && mark.back() == '\r') {
-                mark.pop_back();
-            }
-            marks.push_back(mark);
-        }
+        std::vector<std::string> marks = MutedColumn(lines);
         // The kill may take the drive's last second with it (its bytes wait
         // for the next whole-second write): the alert at the new place,
         // just before it, may be missing from the first drive.
@@ -443,6 +459,36 @@ TEST_F(LockoutDrive, LearnsMutesSurvivesAKillAndUnlearns) {
         EXPECT_EQ(marks, expected[d]) << "the alert list of drive " << d + 1 << ":\n"
                                       << ::testing::PrintToString(lines);
     }
+}
+
+// Below "MuteBelowSpeed" (in the user's unit) an alert is muted at once,
+// wherever it is, unless it is Ka or laser; the alert list says why.
+TEST_F(LockoutDrive, BelowTheSetSpeedAlertsButKaAndLaserAreMutedAtOnce) {
+    program_.setSetting("SpeedUnit", "km/h");
+    program_.setSetting("MuteBelowSpeed", "50");  // the car drives at 40
+    const fs::path trace = program_.scratch() / "slow.trace";
+    start(trace);
+    ASSERT_TRUE(alertAt(kSource, KFrame(3), "a K alert at 40 km/h", [&](const Alert& a) {
+        const auto latency = muteLatency(trace, a);
+        ASSERT_TRUE(latency) << "a K alert below the set speed was not muted";
+        std::printf("slow K: DTR raised %.1f ms after the alert's first frame\n", *latency * 1000);
+        EXPECT_LE(*latency, 0.050) << "the pulse came too late";
+    }));
+    ASSERT_TRUE(alertAt(kElsewhere, BandFrame(kKa, 3), "a Ka alert at 40 km/h"));
+    ASSERT_TRUE(alertAt(kSource, BandFrame(kLaser, 8), "a laser alert at 40 km/h"));
+    ASSERT_TRUE(alertAt(kElsewhere, BandFrame(kX, 2), "an X alert at 40 km/h"));
+    ASSERT_TRUE(program_.close());
+    ASSERT_EQ(program_.wait(), 0);
+    EXPECT_EQ(pulsesAfterAlerts(trace).size(), 2u)
+        << "only the K and X alerts may be muted: "
+        << ::testing::PrintToString(pulsesAfterAlerts(trace));
+
+    const std::vector<fs::path> drives = FilesIn(program_.drivesDir());
+    ASSERT_EQ(drives.size(), 1u);
+    const std::vector<std::string> lines =
+        Lines(Shell(std::string(VELTRA_DECODE) + " --alerts --csv " + drives[0].string()));
+    EXPECT_EQ(MutedColumn(lines), (std::vector<std::string>{"muted, slow", "", "", "muted, slow"}))
+        << ::testing::PrintToString(lines);
 }
 
 }  // namespace
