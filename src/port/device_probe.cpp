@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "link/frame_receiver.h"
 #include "platform/comm_event.h"
@@ -56,6 +58,44 @@ std::string ProbeText(std::uint64_t frames, std::uint64_t bytes, std::chrono::mi
     return "Nothing received";
 }
 
+// Whether `a` and `b` name the same device, links followed. By the device
+// number: the library's equivalence refuses character devices.
+bool SameDevice(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) {
+        return false;
+    }
+    if (S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode)) {
+        return sa.st_rdev == sb.st_rdev;
+    }
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Counts what the program's own reading takes in over the listening time.
+ProbeResult ListenThroughOwnLink(const OwnLink& link, const ProbeOptions& options) {
+    const OwnLink::Received before = link.received();
+    const auto until = Clock::now() + options.listen;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        if (left.count() <= 0 || (options.stopped && options.stopped())) {
+            break;
+        }
+        std::this_thread::sleep_for(std::min(left, kStopSlice));
+    }
+    const OwnLink::Received after = link.received();
+    ProbeResult result;
+    result.frames = after.frames - std::min(after.frames, before.frames);
+    result.bytes = after.bytes - std::min(after.bytes, before.bytes);
+    result.outcome = result.frames > 0  ? ProbeResult::Outcome::Found
+                     : result.bytes > 0 ? ProbeResult::Outcome::NoFrames
+                                        : ProbeResult::Outcome::Nothing;
+    result.text = ProbeText(result.frames, result.bytes, options.listen) +
+                  " (through the program's own link)";
+    return result;
+}
+
 }  // namespace
 
 FindResult FindDetector(const std::vector<std::string>& devices, const ProbeOptions& options,
@@ -92,6 +132,10 @@ bool IsUsbOrBluetoothSerial(const std::string& device) {
 }
 
 ProbeResult ProbeDevice(const std::string& device, const ProbeOptions& options) {
+    if (options.ownLink && options.ownLink->received &&
+        SameDevice(device, options.ownLink->device)) {
+        return ListenThroughOwnLink(*options.ownLink, options);
+    }
     ProbeResult result;
     if (auto holder = OtherHolder(device, options.lockFolders)) {
         result.outcome = ProbeResult::Outcome::Refused;

@@ -123,6 +123,8 @@ void DriveFeature::seekTo(std::uint64_t offset) {
 
 void DriveFeature::onBytesReceived(std::span<const std::uint8_t> bytes) {
     counter_.Count(bytes);
+    shared_->frames.store(counter_.frames(), std::memory_order_relaxed);
+    shared_->bytes.store(counter_.bytes(), std::memory_order_relaxed);
     recorder_->onBytesReceived(bytes);
 }
 
@@ -294,6 +296,17 @@ gps::SpeedUnit DriveFeature::speedUnit() const {
 QString DriveFeature::gpsStatus() const {
     return QString::fromStdString(
         gps::GpsStatusText(gpsd_->state(), gpsd_->address(), gpsd_->freshest(), speedUnit()));
+}
+
+std::optional<OwnLink> DriveFeature::ownLink() const {
+    auto* qt = dynamic_cast<QtSerialPort*>(&port_);
+    if (!port_.isOpen() || qt == nullptr) {
+        return std::nullopt;
+    }
+    return OwnLink{qt->devicePath(), [shared = shared_] {
+                       return OwnLink::Received{shared->frames.load(std::memory_order_relaxed),
+                                                shared->bytes.load(std::memory_order_relaxed)};
+                   }};
 }
 
 void DriveFeature::showLinkStatus() {

@@ -7,15 +7,18 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "gps/gps_status.h"
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
+#include "port/device_probe.h"
 #include "port/serial_port.h"
 #include "recorder/link_counter.h"
 
@@ -84,6 +87,9 @@ public:
         lockOutPlace_ = std::move(lockOut);
     }
     void showLinkStatus();
+    // The device the port reads now and what has arrived there, for the
+    // port dialog's tests; none while the port is closed.
+    std::optional<OwnLink> ownLink() const;
 
 private:
     void addMenuItems();
@@ -103,6 +109,12 @@ private:
     SerialPort& port_;
     Prompt& prompt_;
     recorder::LinkCounter counter_;
+    // The counter's figures for a test on another thread to read.
+    struct SharedCounts {
+        std::atomic<std::uint64_t> frames{0};
+        std::atomic<std::uint64_t> bytes{0};
+    };
+    std::shared_ptr<SharedCounts> shared_ = std::make_shared<SharedCounts>();
     recorder::DriveRecorder* recorder_ = nullptr;
     recorder::ReplayStrip* strip_ = nullptr;
     ReplayStripScaler* stripScaler_ = nullptr;

@@ -126,6 +126,7 @@ void MainWindow::onPortTriggered() {
 int MainWindow::showPortDialog() {
     return ModalGuard(topMost(), *store_, [&] {
         PortDialog dialog(*store_, this);
+        dialog.setOwnLink(drives_->ownLink());
         return runDialog(dialog);
     });
 }

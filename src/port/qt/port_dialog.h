@@ -46,6 +46,9 @@ public:
     void setByIdFolder(const QString& folder);
     // How "Test" listens (tests shorten it and bring their own lock folder).
     void setProbeOptions(ProbeOptions options) { probeOptions_ = std::move(options); }
+    // The device the program reads now: "Test" and "Find" listen to it
+    // through the program's own reading.
+    void setOwnLink(std::optional<OwnLink> link) { probeOptions_.ownLink = std::move(link); }
     // Which detected devices "Find" tests (USB and Bluetooth serial ones).
     void setFindFilter(std::function<bool(const std::string&)> filter) {
         findFilter_ = std::move(filter);

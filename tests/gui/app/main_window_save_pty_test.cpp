@@ -1,19 +1,26 @@
-// Saving the logged data while a steady display streams in over a real port
-// (a pty), whose repeated frames are held back: the frame after a save must
-// be logged at once, and closing must not log behind the exit question.
+// The window on a real port (a pty). Saving the logged data while a steady
+// display streams in, whose repeated frames are held back: the frame after a
+// save must be logged at once, and closing must not log behind the exit
+// question. And the port dialog's test of the port the window reads.
 
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <chrono>
 #include <thread>
 
 #include "alerts/save_log.h"
+#include "app/qt/drive_feature.h"
 #include "app/qt/main_window_menus.h"
 #include "gui/app/main_window_harness.h"
 #include "gui/port/port_pty.h"
 #include "platform/qt/qt_timer.h"
+#include "port/qt/port_dialog.h"
 #include "port/qt/qt_serial_port.h"
 
 namespace veltra::test {
@@ -43,7 +50,9 @@ protected:
         p.prompt = &prompt;
         p.saveDialog = &saveDialog;
         p.workingLog = workingLog();
-        p.execDialog = [](QDialog&) { return int(QDialog::Rejected); };
+        p.execDialog = [this](QDialog& d) {
+            return onDialog ? onDialog(d) : int(QDialog::Rejected);
+        };
         p.openFile = [](const QString&, std::function<void(bool)> done) { done(true); };
         p.programDir = dir.path();
         form = std::make_unique<MainWindow>(p);
@@ -122,6 +131,48 @@ TEST_F(SaveOnPty, TheFrameAfterASaveIsLoggedAtOnceAndTheCloseAsksWithoutLoggingA
     EXPECT_FALSE(QFile::exists(QString::fromStdString(workingLog())))
         << "closing logged into a new working log after the question was answered";
     EXPECT_FALSE(realPort.isOpen());
+}
+
+// "Test" on the device the window reads listens through the window's own
+// reading: a second reader would take half the detector's bytes.
+TEST_F(SaveOnPty, ThePortTestOfTheWindowsOwnDeviceTakesNothingFromIt) {
+    store.set("LogData", "False");
+    loadOnPty();
+    ASSERT_TRUE(realPort.isOpen());
+    const auto frame = EncodeFrame(DisplayState{});
+    int written = 0;
+    QTimer detector;
+    QObject::connect(&detector, &QTimer::timeout, [&] {
+        if (pty.write(frame)) {
+            ++written;
+        }
+    });
+    detector.start(35);
+    QString told;
+    onDialog = [&](QDialog& d) {
+        auto* dialog = qobject_cast<PortDialog*>(&d);
+        if (dialog == nullptr) {
+            return int(QDialog::Rejected);
+        }
+        dialog->findChild<QComboBox*>(QStringLiteral("deviceBox"))
+            ->setEditText(QString::fromStdString(pty.path()));
+        dialog->findChild<QPushButton*>(QStringLiteral("testButton"))->click();
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("testResultLabel"));
+        WaitFor([&] { return !label->text().startsWith(QStringLiteral("Listening")); });
+        told = label->text();
+        return int(QDialog::Rejected);
+    };
+    form->menus().portAction->trigger();
+    detector.stop();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Detector found: "))) << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QStringLiteral("(through the program's own link)")))
+        << told.toStdString();
+    // Every frame written reached the window (the last counts once the
+    // next sync byte closes it).
+    const auto own = form->drives().ownLink();
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(WaitFor([&] { return own->received().frames + 1 == std::uint64_t(written); }))
+        << own->received().frames << " of " << written << " frames reached the window";
 }
 
 }  // namespace

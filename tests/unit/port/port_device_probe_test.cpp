@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -51,7 +52,8 @@ public:
     void stream(test::Bytes bytes) {
         writer_ = std::thread([this, bytes] {
             while (!stop_) {
-                (void)::write(master_, bytes.data(), bytes.size());
+                const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+                written_ += n > 0 ? static_cast<std::uint64_t>(n) : 0;
                 std::this_thread::sleep_for(35ms);
             }
         });
@@ -68,6 +70,7 @@ public:
         return t;
     }
     const std::string& path() const { return path_; }
+    std::uint64_t written() const { return written_; }
 
 private:
     int master_ = -1;
@@ -75,6 +78,7 @@ private:
     std::string path_;
     std::thread writer_;
     std::atomic<bool> stop_{false};
+    std::atomic<std::uint64_t> written_{0};
 };
 
 void ExpectSameLine(const termios& a, const termios& b) {
@@ -177,6 +181,54 @@ TEST(DeviceProbe, AnotherProgramWithTheDeviceOpenIsNamedAndRefused) {
     EXPECT_NE(r.text.find("program " + std::to_string(child) + " (unit_port)"), std::string::npos)
         << r.text;
     EXPECT_NE(r.text.find("an open descriptor"), std::string::npos) << r.text;
+}
+
+// The device the program itself reads, by another of its names: heard
+// through the program's reading, which keeps every byte.
+TEST(DeviceProbe, TheProgramsOwnLinkIsHeardThroughItsReadingAndLosesNothing) {
+    ProbePty pty;
+    const int fd = ::open(pty.path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    termios raw{};
+    tcgetattr(fd, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(fd, TCSANOW, &raw);
+    std::atomic<std::uint64_t> got{0};
+    std::atomic<bool> done{false};
+    std::thread program([&] {
+        while (!done) {
+            pollfd p{fd, POLLIN, 0};
+            char buffer[512];
+            if (poll(&p, 1, 20) > 0) {
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                got += n > 0 ? static_cast<std::uint64_t>(n) : 0;
+            }
+        }
+    });
+    const test::Bytes frame = test::FrameBytes(DisplayState{});
+    pty.stream(frame);
+    char tmpl[] = "/tmp/veltra-by-id-XXXXXX";
+    const fs::path byId = mkdtemp(tmpl);
+    fs::create_symlink(pty.path(), byId / "usb-Detector-if00-port0");
+
+    ProbeOptions options = Briefly(1000ms);
+    options.ownLink = OwnLink{pty.path(), [&] {
+                                  return OwnLink::Received{got / frame.size(), got};
+                              }};
+    const ProbeResult r = ProbeDevice((byId / "usb-Detector-if00-port0").string(), options);
+    pty.stop();
+    // Everything written reaches the program's reading.
+    for (int i = 0; i < 200 && got != pty.written(); ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    done = true;
+    program.join();
+    ::close(fd);
+    fs::remove_all(byId);
+    EXPECT_EQ(r.outcome, ProbeResult::Outcome::Found) << r.text;
+    EXPECT_TRUE(r.text.ends_with("(through the program's own link)")) << r.text;
+    EXPECT_EQ(got, pty.written()) << "the test took bytes from the program";
+    EXPECT_GE(r.frames, 20u);
 }
 
 TEST(DeviceProbe, FindTestsEachInTurnAndStopsAtTheOneThatCarriesFrames) {
