@@ -24,6 +24,17 @@ Observation At(double t, double north = 0, double heading = 0) {
     return o;
 }
 
+// The user's own K lockout at the door, for cars heading `heading`.
+Lockout UsersAtTheDoor(double heading) {
+    Lockout l;
+    l.band = kK;
+    l.place = kDoor;
+    l.heading = heading;
+    l.origin = Origin::User;
+    l.locked = true;
+    return l;
+}
+
 LitBands Lit(std::initializer_list<Band> bands) {
     LitBands lit{};
     for (Band b : bands) {
@@ -112,12 +123,7 @@ TEST_F(LockoutEngineTest, PassesAreWithinTheRadiusAndTheHeading) {
 }
 
 TEST_F(LockoutEngineTest, AMutingLockoutNeedsTheSameHeadingAndAFreshGoodFix) {
-    Lockout user;
-    user.band = kK;
-    user.place = kDoor;
-    user.heading = 90;
-    user.origin = Origin::User;
-    user.locked = true;
+    Lockout user = UsersAtTheDoor(90);
     engine.Add(user);
     EXPECT_EQ(engine.Decide(Lit({kK}), 3, At(kT0, 0, 135), rules), MuteReason::LockedOut);
     EXPECT_EQ(engine.Decide(Lit({kK}), 3, At(kT0, 0, 136), rules), MuteReason::None);
@@ -258,12 +264,7 @@ TEST_F(LockoutEngineTest, APassBegunBeforeTheFirstFixDoesNotCount) {
 }
 
 TEST_F(LockoutEngineTest, TheUsersLockoutsNeverUnlearn) {
-    Lockout user;
-    user.band = kK;
-    user.place = kDoor;
-    user.heading = 0;
-    user.origin = Origin::User;
-    user.locked = true;
+    const Lockout user = UsersAtTheDoor(0);
     const std::int64_t id = engine.Add(user);
     for (int i = 0; i < 6; ++i) {
         DriveThrough(kT0 + i * 10 * kMinute);
@@ -332,12 +333,7 @@ TEST_F(LockoutEngineTest, PlacesAcrossTheDateLineAndCellEdgesAreFound) {
 }
 
 TEST_F(LockoutEngineTest, AnImportTakesNoPlaceTheListHoldsAlready) {
-    Lockout held;
-    held.band = kK;
-    held.place = kDoor;
-    held.heading = 90.4;
-    held.origin = Origin::User;
-    held.locked = true;
+    const Lockout held = UsersAtTheDoor(90.4);
     ASSERT_EQ(engine.Add(held), 1);
     // As a file gives it back: six decimal places, whole degrees.
     Lockout again = held;
