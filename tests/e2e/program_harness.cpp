@@ -132,7 +132,14 @@ DetectorPty::DetectorPty() {
 DetectorPty::~DetectorPty() {
     stopFeeding();
     close(master_);
-    close(slave_);
+    releaseSlave();
+}
+
+void DetectorPty::releaseSlave() {
+    if (slave_ >= 0) {
+        close(slave_);
+        slave_ = -1;
+    }
 }
 
 void DetectorPty::write(const std::vector<std::uint8_t>& bytes) {

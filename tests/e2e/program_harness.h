@@ -44,6 +44,9 @@ public:
     // thread until stopFeeding(), so the link watchdog sees a live link.
     void feed(const std::vector<std::uint8_t>& frame);
     void stopFeeding();
+    // Closes the test's own descriptor of the slave, so that the program is
+    // the only one holding the device, as with a real detector's adapter.
+    void releaseSlave();
 
 private:
     int master_ = -1;
