@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include "gps/self_connect.h"
+
 namespace veltra::gps {
 
 std::int64_t MonotonicMs() {
@@ -76,12 +78,16 @@ void GpsdClient::tryConnect() {
         auto data = std::make_unique<gps_data_t>();
         Connection opened;
         if (gps_open(host.c_str(), port.c_str(), data.get()) == 0) {
-            // Closed by whoever holds it last: the client, or the posted
-            // call when the client went before it ran.
-            opened = Connection(data.release(), [](gps_data_t* d) {
-                gps_close(d);
-                delete d;
-            });
+            if (IsConnectedToItself(int(data->gps_fd))) {
+                gps_close(data.get());  // as if nobody had answered
+            } else {
+                // Closed by whoever holds it last: the client, or the posted
+                // call when the client went before it ran.
+                opened = Connection(data.release(), [](gps_data_t* d) {
+                    gps_close(d);
+                    delete d;
+                });
+            }
         }
         std::lock_guard lock(attempt->mutex);
         if (GpsdClient* client = attempt->client) {
