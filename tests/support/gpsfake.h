@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "gps/self_connect.h"
+
 namespace veltra::test {
 
 // A port nothing listens on at the moment.
@@ -158,7 +160,9 @@ private:
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         a.sin_port = htons(quint16(port_));
-        if (::connect(probe_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        // Before gpsd listens, a connect may be joined to itself.
+        if (::connect(probe_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            gps::IsConnectedToItself(probe_)) {
             closeProbe();
             return false;
         }
