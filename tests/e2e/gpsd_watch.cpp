@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cmath>
 
+#include "gps/self_connect.h"
 #include "nmea_route.h"
 
 namespace veltra::e2e {
@@ -23,7 +24,9 @@ GpsdWatch::GpsdWatch(int port) {
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(static_cast<std::uint16_t>(port));
     const std::string watch = "?WATCH={\"enable\":true,\"json\":true}\n";
+    // Before gpsd listens, a connect may be joined to itself.
     if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        gps::IsConnectedToItself(fd_) ||
         ::write(fd_, watch.data(), watch.size()) != static_cast<ssize_t>(watch.size())) {
         ::close(fd_);
         fd_ = -1;
