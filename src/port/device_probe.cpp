@@ -45,6 +45,13 @@ void LowerDtr(int fd) {
     ioctl(fd, TIOCMBIC, &dtr);
 }
 
+// What `frames` display frames and `bytes` bytes heard say of a device.
+ProbeResult::Outcome Heard(std::uint64_t frames, std::uint64_t bytes) {
+    return frames > 0  ? ProbeResult::Outcome::Found
+           : bytes > 0 ? ProbeResult::Outcome::NoFrames
+                       : ProbeResult::Outcome::Nothing;
+}
+
 // The outcome's text for `frames` display frames and `bytes` bytes heard in
 // `listen`.
 std::string ProbeText(std::uint64_t frames, std::uint64_t bytes, std::chrono::milliseconds listen) {
@@ -88,9 +95,7 @@ ProbeResult ListenThroughOwnLink(const OwnLink& link, const ProbeOptions& option
     ProbeResult result;
     result.frames = after.frames - std::min(after.frames, before.frames);
     result.bytes = after.bytes - std::min(after.bytes, before.bytes);
-    result.outcome = result.frames > 0  ? ProbeResult::Outcome::Found
-                     : result.bytes > 0 ? ProbeResult::Outcome::NoFrames
-                                        : ProbeResult::Outcome::Nothing;
+    result.outcome = Heard(result.frames, result.bytes);
     result.text = ProbeText(result.frames, result.bytes, options.listen) +
                   " (through the program's own link)";
     return result;
@@ -200,9 +205,7 @@ ProbeResult ProbeDevice(const std::string& device, const ProbeOptions& options) 
     ioctl(fd, TCSETS2, &before);
     ::close(fd);
     result.frames = counter.frames;
-    result.outcome = result.frames > 0  ? ProbeResult::Outcome::Found
-                     : result.bytes > 0 ? ProbeResult::Outcome::NoFrames
-                                        : ProbeResult::Outcome::Nothing;
+    result.outcome = Heard(result.frames, result.bytes);
     result.text = ProbeText(result.frames, result.bytes, options.listen);
     return result;
 }

@@ -250,8 +250,18 @@ TEST_F(LockoutFeatureTest, AnUnusableFileIsToldOnceAndANewOneStartsBesideIt) {
     EXPECT_EQ(kept, "not a database, and not ours to spoil");
 }
 
+// A fix as a receiver gives it: fresh and precise, heading east.
 class StoredFix : public CurrentFix {
 public:
+    StoredFix() {
+        Observation here;
+        here.place = {50.0, 8.5};
+        here.heading = 90;
+        here.error = 5;
+        here.fixTime = 1.8e9;
+        here.ageSeconds = 0.5;
+        fix = here;
+    }
     std::optional<Observation> Now() const override { return fix; }
     std::optional<Observation> fix;
 };
@@ -269,13 +279,6 @@ TEST_F(LockoutFeatureTest, LockOutCurrentAlertIsOfferedOnlyWithAFreshFix) {
         emit popup.aboutToShow();
         return item->isVisible();
     };
-    Observation here;
-    here.place = {50.0, 8.5};
-    here.heading = 90;
-    here.error = 5;
-    here.fixTime = 1.8e9;
-    here.ageSeconds = 0.5;
-    fix.fix = here;
     EXPECT_FALSE(offered()) << "no alert";
     DisplayState k;
     k.Band.at(kK) = true;
@@ -298,13 +301,6 @@ TEST_F(LockoutFeatureTest, LockOutCurrentAlertIsOfferedOnlyWithAFreshFix) {
 TEST_F(LockoutFeatureTest, AFailedWriteIsToldAfterTheAlertsStartHasReturned) {
     LockoutFeature feature(window_, store_, prompt_, nullptr, nullptr);
     StoredFix fix;
-    Observation here;
-    here.place = {50.0, 8.5};
-    here.heading = 90;
-    here.error = 5;
-    here.fixTime = 1.8e9;
-    here.ageSeconds = 0.5;
-    fix.fix = here;
     feature.setFixSource(&fix);
     ASSERT_TRUE(feature.live().available());
     sqlite3* other = nullptr;
